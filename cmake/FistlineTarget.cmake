@@ -1,0 +1,23 @@
+# Shared compile settings for every Fistline target: warnings, sanitizers, the development-keys switch.
+function(fistline_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  if(FISTLINE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(FISTLINE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(FISTLINE_DEV_KEYS)
+    target_compile_definitions(${target} PRIVATE FISTLINE_DEV_KEYS=1)
+  endif()
+endfunction()
+
+# Adds the listed subfolders that exist; each owns its own CMakeLists.txt.
+function(fistline_add_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
