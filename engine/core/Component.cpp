@@ -1,0 +1,52 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/RoutineRunner.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <cassert>
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+const std::string& Component::name() const { return object_->name(); }
+
+bool Component::isActiveAndEnabled() const { return live_; }
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value || isTransform_) return;
+  enabled_ = value;
+  if (destroyed_ || !awoken_ || !object_->activeInHierarchy() || object_->scene().isBuilding()) return;
+  if (value) {
+    object_->scene().EnableComponent(*this);
+  } else {
+    object_->scene().DisableComponent(*this);
+  }
+}
+
+bool Component::CompareTag(const std::string& tag) const { return object_->CompareTag(tag); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  assert(live_ && "StartCoroutine on a component that is inactive or disabled");
+  if (!live_) return {};
+  return World::Current().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopCoroutine(RoutineHandle handle) { World::Current().routines().Stop(handle); }
+
+void Component::StopAllCoroutines() { World::Current().routines().StopAll(*this); }
+
+namespace {
+Routine InvokeAfter(std::function<void()> action, float delaySeconds) {
+  co_await WaitForSeconds(delaySeconds);
+  action();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> action, float delaySeconds) {
+  return StartCoroutine(InvokeAfter(std::move(action), delaySeconds));
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Base of every behaviour. Override only the hooks you need; the scene calls them in the frame order
+// (input, clock, Start, FixedUpdate + physics, Update, routines, tweens, LateUpdate, end of frame) and only on
+// enabled components of objects active in the hierarchy, in creation order. Never call a base hook.
+// The GetComponent shortcuts are defined in SceneObject.h (or include engine/core/Engine.h).
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Scene;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  // Changing it calls OnEnable/OnDisable at once when the effective state changes.
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+  // Routines: run at once up to the first wait, owned by this component; they end when it is disabled
+  // or destroyed. Starting one on an inactive or disabled component does nothing.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+  // Calls `action` after `delaySeconds` of scaled time, as a routine of this component.
+  RoutineHandle Invoke(std::function<void()> action, float delaySeconds);
+
+  // Shortcuts to the owning object.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  bool CompareTag(const std::string& tag) const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class RoutineRunner;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  // Whether the component stands enabled and active right now (OnEnable called, OnDisable not yet).
+  bool live_ = false;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool isTransform_ = false;
+  uint32_t routineCount_ = 0;
+  size_t sceneIndex_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Identity and lifetime of everything a Ref can point at (scene objects and components).
+// A destroyed object releases its handle at once, so every Ref to it reads as empty from then on,
+// while its memory stays valid until the end of the frame (no hook ever sees a dangling `this`).
+#include <cstdint>
+
+namespace engine {
+
+class Object;
+
+namespace detail {
+// Slot table: a Ref stores (index, generation); the slot's generation moves on when its object dies.
+struct HandleTable {
+  static uint32_t Acquire(Object* object, uint32_t& generationOut);
+  static void Release(uint32_t index);
+  static Object* Resolve(uint32_t index, uint32_t generation) noexcept;
+};
+}  // namespace detail
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // False once the object has been destroyed (at once, or at the end of the frame it was destroyed in).
+  bool IsAlive() const noexcept { return handleIndex_ != 0; }
+  uint32_t handleIndex() const noexcept { return handleIndex_; }
+  uint32_t handleGeneration() const noexcept { return handleGeneration_; }
+
+ protected:
+  // Called by the scene when the object dies; every Ref to it turns empty.
+  void ReleaseHandle();
+
+ private:
+  friend class Scene;
+  uint32_t handleIndex_ = 0;
+  uint32_t handleGeneration_ = 0;
+};
+
+}  // namespace engine

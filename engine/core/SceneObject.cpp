@@ -1,0 +1,52 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+  auto transform = std::make_unique<Transform>();
+  transform->object_ = this;
+  transform->isTransform_ = true;
+  transform->awoken_ = true;
+  transform_ = transform.get();
+  components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() = default;
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  scene_->RegisterComponent(c);
+  return c;
+}
+
+void SceneObject::SetActive(bool value) {
+  if (destroyed_ || activeSelf_ == value) return;
+  activeSelf_ = value;
+  const Transform* parent = transform_->parent();
+  RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+  if (destroyed_) return;
+  const bool now = parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    if (now) {
+      scene_->Wake(*this);
+    } else {
+      scene_->Sleep(*this);
+    }
+  }
+  // Children are visited after their parent, in sibling order; copy, since a hook may reparent.
+  const std::vector<Transform*> children = transform_->children();
+  for (Transform* child : children)
+    if (child->parent() == transform_) child->gameObject().RefreshActive(activeInHierarchy_);
+}
+
+}  // namespace engine

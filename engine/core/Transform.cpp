@@ -1,0 +1,187 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Transform::Transform() = default;
+
+namespace {
+uint64_t& PoseCounter() {
+  static uint64_t counter = 0;
+  return counter;
+}
+}  // namespace
+
+void Transform::MarkDirty() {
+  version_ = ++PoseCounter();
+  dirty_ = true;
+  // A dirty transform's descendants are dirty too (reading a child recomputes its parents), so the walk
+  // stops at the first child that is dirty already.
+  for (Transform* c : children_)
+    if (!c->dirty_) c->MarkDirty();
+}
+
+uint64_t Transform::version() const {
+  uint64_t v = version_;
+  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
+  return v;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.f), localScale_);
+    if (parent_) {
+      localToWorld_ = parent_->localToWorldMatrix() * local;
+      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+      localToWorld_ = local;
+      worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+  }
+  return localToWorld_;
+}
+
+Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+
+Quaternion Transform::rotation() const {
+  localToWorldMatrix();
+  return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  if (parent_) {
+    SetLocalPosition(Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(world, 1.f)));
+  } else {
+    SetLocalPosition(world);
+  }
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  if (parent_) {
+    SetLocalRotation(glm::inverse(parent_->rotation()) * world);
+  } else {
+    SetLocalRotation(world);
+  }
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(localToWorldMatrix() * Vector4(local, 1.f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1.f));
+}
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+  SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
+  const Quaternion r = Euler(eulerDegrees);
+  if (worldSpace) {
+    SetRotation(r * rotation());
+  } else {
+    SetLocalRotation(localRotation_ * r);
+  }
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
+  const Vector3 dir = worldPoint - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  SetRotation(LookRotation(dir, up));
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  assert((!newParent || !newParent->IsChildOf(*this)) && "A transform cannot become its own descendant");
+  if (newParent && newParent->IsChildOf(*this)) return;
+  const Vector3 worldPos = position();
+  const Quaternion worldRot = rotation();
+  const Vector3 worldScale = lossyScale();
+  Detach();
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  if (worldPositionStays) {
+    Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1.f);
+    for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
+    dirty_ = true;
+    SetRotation(worldRot);
+    SetPosition(worldPos);
+  } else {
+    MarkDirty();
+  }
+  gameObject().RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
+}
+
+size_t Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& s = parent_->children_;
+  return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
+
+Transform* Transform::Find(const std::string& childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject().name() == childName) return c;
+  return nullptr;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with ordered children.
+// World values are cached and recomputed lazily; setting a local value marks the subtree dirty.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  Transform();
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  size_t childCount() const { return children_.size(); }
+  Transform& GetChild(size_t index) const { return *children_.at(index); }
+  const std::vector<Transform*>& children() const { return children_; }
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+  void SetAsLastSibling();
+  Transform* Find(const std::string& childName) const;  // direct children only
+  Transform& root();
+  bool IsChildOf(const Transform& other) const;
+
+  // Local values.
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& q);
+  void SetLocalScale(const Vector3& s);
+  Vector3 localEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
+
+  // World values.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& world);
+  void SetRotation(const Quaternion& world);
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+  Vector3 eulerAngles() const { return ToEuler(rotation()); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
+
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+
+  const Matrix4& localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
+
+  void Translate(const Vector3& delta, bool worldSpace = false);
+  void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+  // Turns forward toward `worldPoint`, with `up` as the up hint.
+  void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3(0, 1, 0));
+
+  // Bumped whenever this transform's world pose may have changed (for caches such as physics sync).
+  uint64_t version() const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  void MarkDirty();
+  void Detach();
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  mutable Matrix4 localToWorld_{1.f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  uint64_t version_ = 0;
+};
+
+}  // namespace engine

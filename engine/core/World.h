@@ -1,0 +1,66 @@
+#pragma once
+// The engine instance: clock, input, routines, scenes and services, and the frame loop that ties them
+// together. Exactly one World is current at a time; the static facades (Time, Input, SceneManager,
+// Application, Random) read the current one.
+//
+// One frame, given the real seconds since the previous one:
+//  1. input latches this frame's presses and releases (then UI systems route presses);
+//  2. clock: unscaledDeltaTime = real seconds capped at 0.1, deltaTime = that x timeScale;
+//  3. Start for components that became active since the last frame;
+//  4. physics: while a whole fixedDeltaTime of scaled time is available, every FixedUpdate, one physics
+//     step, then the trigger callbacks of that step;
+//  5. every Update;  6. routines whose waits are over resume;  7. tweens advance;  8. every LateUpdate;
+//  9. end of frame: deferred destroys, due delayed destroys, then a requested scene load;
+// 10. render (windowed runs, by the platform loop).
+#include "engine/core/Application.h"
+#include "engine/core/RoutineRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* TryCurrent();
+  void MakeCurrent();
+
+  Clock& clock() { return clock_; }
+  InputState& input() { return input_; }
+  RoutineRunner& routines() { return routines_; }
+  SceneRegistry& scenes() { return scenes_; }
+  ServiceRegistry& services() { return services_; }
+
+  void Frame(double realSeconds);
+  // App focus lost (true) or regained (false): OnApplicationPause on every live component.
+  void ApplicationPause(bool paused);
+
+  int targetFrameRate = 30;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool quitRequested = false;
+
+  // Called at the end of every frame, after a scene load (the program uses it for scripted input).
+  std::vector<std::function<void()>> frameEndListeners;
+
+ private:
+  Clock clock_;
+  InputState input_;
+  RoutineRunner routines_;
+  SceneRegistry scenes_;
+  ServiceRegistry services_;
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

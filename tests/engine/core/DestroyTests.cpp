@@ -1,0 +1,146 @@
+#include "Recorder.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using testing_support::HookLog;
+using testing_support::Recorder;
+using testing_support::TestWorld;
+
+namespace {
+
+Recorder& AddRecorder(SceneObject& o, HookLog& log, std::string id) {
+  auto& r = o.AddComponent<Recorder>();
+  r.log = &log;
+  r.id = std::move(id);
+  r.recordFrames = false;
+  return r;
+}
+
+TEST(Destroy, DeferredUntilTheEndOfTheFrameThenRefsReadEmpty) {
+  HookLog log;
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& parent = tw.scene().CreateObject("p");
+  auto& child = tw.scene().CreateObject("c", &parent.transform());
+  auto& r = AddRecorder(child, log, "c");
+  Ref<SceneObject> parentRef = &parent;
+  Ref<Recorder> childRef = &r;
+  tw.Frame();
+  log.lines.clear();
+
+  Destroy(parent);
+  EXPECT_TRUE(parentRef) << "still there until the end of the frame";
+  tw.Frame();
+  EXPECT_EQ(parentRef, nullptr);
+  EXPECT_EQ(childRef, nullptr) << "the whole subtree goes";
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+  EXPECT_EQ(tw.scene().objectCount(), 0u);
+}
+
+TEST(Destroy, ImmediateRunsHooksAtOnceAndDetaches) {
+  HookLog log;
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& parent = tw.scene().CreateObject("p");
+  auto& child = tw.scene().CreateObject("c", &parent.transform());
+  AddRecorder(child, log, "c");
+  Ref<SceneObject> ref = &child;
+  DestroyImmediate(child);
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(parent.transform().childCount(), 0u);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+  tw.Frame();  // memory goes here; nothing may touch it
+}
+
+TEST(Destroy, InactiveObjectGetsOnDestroyOnlyIfItWasAwake) {
+  HookLog log;
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& sleeping = tw.scene().CreateObject("s");
+  sleeping.SetActive(false);
+  AddRecorder(sleeping, log, "s");
+  auto& woken = tw.scene().CreateObject("w");
+  AddRecorder(woken, log, "w");
+  woken.SetActive(false);
+  log.lines.clear();
+  Destroy(sleeping);
+  Destroy(woken);
+  tw.Frame();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"w.OnDestroy"}));
+}
+
+TEST(Destroy, DelayedByScaledTime) {
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& o = tw.scene().CreateObject("o");
+  Ref<SceneObject> ref = &o;
+  Destroy(o, 2.f);
+  tw.Seconds(1.0);
+  Time::SetTimeScale(0);
+  tw.Seconds(5.0);
+  EXPECT_TRUE(ref) << "a paused clock holds a delayed destroy";
+  Time::SetTimeScale(1);
+  tw.Seconds(0.9);
+  EXPECT_TRUE(ref);
+  tw.Seconds(0.2);
+  EXPECT_EQ(ref, nullptr);
+}
+
+TEST(Destroy, ComponentAloneLeavesItsObject) {
+  HookLog log;
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& o = tw.scene().CreateObject("o");
+  auto& r = AddRecorder(o, log, "r");
+  Ref<Recorder> ref = &r;
+  Destroy(r);
+  tw.Frame();
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(Ref<SceneObject>(&o));
+}
+
+TEST(Destroy, ObjectDestroyedDuringUpdateIsSkippedLaterInThePass) {
+  TestWorld tw;
+  tw.EmptyScene();
+  struct Killer : Component {
+    Ref<SceneObject> victim;
+    void Update() override {
+      if (victim) DestroyImmediate(*victim);
+    }
+  };
+  struct Victim : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto& killer = tw.scene().CreateObject("k").AddComponent<Killer>();
+  auto& victimObj = tw.scene().CreateObject("v");
+  auto& victim = victimObj.AddComponent<Victim>();
+  tw.Frame();
+  EXPECT_EQ(victim.updates, 1);
+  killer.victim = &victimObj;
+  tw.Frame();  // the victim dies before its turn; its memory lives to the end of the frame
+}
+
+TEST(Destroy, RefsToReusedSlotsStayEmpty) {
+  TestWorld tw;
+  tw.EmptyScene();
+  Ref<SceneObject> old = &tw.scene().CreateObject("old");
+  DestroyImmediate(*old);
+  tw.Frame();
+  for (int i = 0; i < 10; ++i) tw.scene().CreateObject("new");
+  EXPECT_EQ(old, nullptr) << "a new object in the same slot is not the old one";
+}
+
+TEST(Destroy, SceneUnloadDestroysEverything) {
+  HookLog log;
+  TestWorld tw;
+  tw.LoadScene([&](Scene& s) { AddRecorder(s.CreateObject("a"), log, "a"); });
+  log.lines.clear();
+  tw.world().scenes().UnloadActive();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A headless engine for tests: a manual clock (1/30 s a frame unless told otherwise), a seeded random
+// source, a scene to build in, and helpers to advance time and drive the pointer and keys.
+#include "engine/core/Engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+class TestWorld {
+ public:
+  explicit TestWorld(uint64_t seed = 1234);
+  ~TestWorld();
+
+  engine::World& world() { return world_; }
+  engine::Scene& scene();
+
+  // Registers `build` as build index `index` and loads it now.
+  engine::Scene& LoadScene(std::function<void(engine::Scene&)> build, int index = 1);
+  // A scene with nothing in it (build index 1), for tests that create objects by hand.
+  engine::Scene& EmptyScene();
+
+  void Frame(double realSeconds = kFrame);
+  void Frames(int count, double realSeconds = kFrame);
+  // Advances whole frames until at least `seconds` of real time have passed.
+  void Seconds(double seconds, double frameSeconds = kFrame);
+
+  void PointerDown(float x, float y) { world_.input().FeedPointerDown({x, y}); }
+  void PointerMove(float x, float y) { world_.input().FeedPointerMove({x, y}); }
+  void PointerUp() { world_.input().FeedPointerUp(); }
+  void Tap(float x, float y);  // down in one frame, up in the next
+  void KeyTap(engine::KeyCode key) { world_.input().FeedKeyTap(key); }
+
+  // A fresh temporary directory, removed with the world.
+  const std::filesystem::path& tempDir() const { return tempDir_; }
+
+  static constexpr double kFrame = 1.0 / 30.0;
+
+ private:
+  engine::World world_;
+  std::filesystem::path tempDir_;
+};
+
+}  // namespace testing_support
