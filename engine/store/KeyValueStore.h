@@ -1,0 +1,91 @@
+#pragma once
+// The persistent typed key-value store: the save file of the game.
+//
+// Contract:
+// - Three value kinds: int (signed 32-bit), float (32-bit) and string. A key holds one value of one kind.
+// - Every Set is its own committed transaction before it returns; nothing is cached, every Get reads the file.
+//   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
+//   and the file is never corrupted by a power cut (at worst the last moments of progress are lost).
+// - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
+//   nothing.
+// - Opening never fails: a file that is not a database, has a foreign schema or fails its quick check is moved
+//   aside (renamed to "<file>.corrupt-<n>", never deleted) and a fresh store is started; if no file can be
+//   created at all, the store lives in memory for this session. Each of these logs exactly one line.
+// - A write that fails (disk full, read-only file, locked by another program) logs one line naming the key
+//   and the file, returns false and leaves the previous value in place.
+// - Main thread only: the store is not synchronised.
+//
+// The file holds one table:
+//   prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), value NOT NULL)
+// with value an INTEGER, REAL or TEXT according to kind. Other programs (tests, tools) may read it directly.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct KeyValueStoreOptions {
+  // How long a write waits for another connection (a tool reading the save file) to release its lock.
+  int busyTimeoutMs = 1000;
+};
+
+class KeyValueStore {
+ public:
+  // Opens or creates the store at `path`, creating missing parent folders.
+  explicit KeyValueStore(std::filesystem::path path, KeyValueStoreOptions options = {});
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Each returns true once the value is committed; false (after one log line) when the write failed.
+  bool SetInt(std::string_view key, int32_t value);
+  bool SetFloat(std::string_view key, float value);  // NaN is refused: SQLite would store it as NULL.
+  bool SetString(std::string_view key, std::string_view value);
+
+  int32_t GetInt(std::string_view key, int32_t def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.f) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  // True when the key holds a value of any kind.
+  bool HasKey(std::string_view key) const;
+
+  // The file this store was asked to use.
+  const std::filesystem::path& path() const { return path_; }
+  // True when no file could be used and this session's values live only in memory.
+  bool IsInMemory() const { return inMemory_; }
+  // Where a corrupt file was moved on open; empty when nothing was moved.
+  const std::filesystem::path& movedAsidePath() const { return movedAside_; }
+
+ private:
+  enum class Kind { Int, Float, String };
+  struct Statements {
+    sqlite3_stmt* setInt = nullptr;
+    sqlite3_stmt* setFloat = nullptr;
+    sqlite3_stmt* setString = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* has = nullptr;
+  };
+
+  void Open();
+  void OpenInMemory(const std::string& reason);
+  void Close();
+  std::string Prepare(sqlite3* db, Statements& statements);
+  bool RunWrite(sqlite3_stmt* statement, std::string_view key);
+  bool RunWriteWithoutStore(std::string_view key) const;
+  // Steps the shared SELECT for `key`; true when a row of `kind` with a value of the matching type is current.
+  // The caller must reset the statement afterwards.
+  bool FindValue(std::string_view key, Kind kind) const;
+  void LogReadFailure(std::string_view key, int code) const;
+
+  std::filesystem::path path_;
+  KeyValueStoreOptions options_;
+  std::filesystem::path movedAside_;
+  sqlite3* db_ = nullptr;
+  Statements statements_;
+  bool inMemory_ = false;
+};
+
+}  // namespace engine
