@@ -1,5 +1,7 @@
 #include "support/TestWorld.h"
 
+#include "engine/store/Prefs.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,13 +19,29 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-TestWorld::TestWorld(uint64_t seed) : tempDir_(MakeTempDir()) {
+TestWorld::TestWorld(uint64_t seed)
+    : tempDir_(MakeTempDir()), store_(std::make_unique<engine::KeyValueStore>(tempDir_ / "save.db")) {
   world_.MakeCurrent();
   engine::Random::InitState(seed);
+  engine::Prefs::Bind(store_.get());
+  analytics_ = &engine::RecordingAnalytics::Install();
+  haptics_ = &engine::RecordingHaptics::Install();
+  social_ = &engine::RecordingSocialSdk::Install();
+  popups_ = &engine::RecordingNumberPopup::Install();
+  audio_ = &engine::RecordingAudioBackend::Install();
+  engine::Haptics::SetEnabled(true);
+}
+
+void TestWorld::ReopenStore() {
+  engine::Prefs::Unbind();
+  store_.reset();
+  store_ = std::make_unique<engine::KeyValueStore>(tempDir_ / "save.db");
+  engine::Prefs::Bind(store_.get());
 }
 
 TestWorld::~TestWorld() {
   world_.scenes().UnloadActive();
+  engine::Prefs::Unbind();
   std::error_code ec;
   std::filesystem::remove_all(tempDir_, ec);
 }

@@ -1,7 +1,14 @@
 #pragma once
 // A headless engine for tests: a manual clock (1/30 s a frame unless told otherwise), a seeded random
-// source, a scene to build in, and helpers to advance time and drive the pointer and keys.
+// source, a temporary save store bound to Prefs, recording services (analytics, haptics, social SDK,
+// number popups, audio), a scene to build in, and helpers to advance time and drive the pointer and keys.
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingHaptics.h"
+#include "engine/services/RecordingNumberPopup.h"
+#include "engine/services/RecordingSocialSdk.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <filesystem>
 #include <functional>
@@ -36,11 +43,26 @@ class TestWorld {
   // A fresh temporary directory, removed with the world.
   const std::filesystem::path& tempDir() const { return tempDir_; }
 
+  engine::KeyValueStore& store() { return *store_; }
+  // Closes and reopens the save file, as a relaunch of the game would.
+  void ReopenStore();
+  engine::RecordingAnalytics& analytics() { return *analytics_; }
+  engine::RecordingHaptics& haptics() { return *haptics_; }
+  engine::RecordingSocialSdk& social() { return *social_; }
+  engine::RecordingNumberPopup& popups() { return *popups_; }
+  engine::RecordingAudioBackend& audio() { return *audio_; }
+
   static constexpr double kFrame = 1.0 / 30.0;
 
  private:
-  engine::World world_;
   std::filesystem::path tempDir_;
+  std::unique_ptr<engine::KeyValueStore> store_;
+  engine::World world_;
+  engine::RecordingAnalytics* analytics_ = nullptr;
+  engine::RecordingHaptics* haptics_ = nullptr;
+  engine::RecordingSocialSdk* social_ = nullptr;
+  engine::RecordingNumberPopup* popups_ = nullptr;
+  engine::RecordingAudioBackend* audio_ = nullptr;
 };
 
 }  // namespace testing_support

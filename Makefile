@@ -1,0 +1,36 @@
+# Two commands matter: `make run` starts the game, `make test` runs every test.
+# Both install the Debian packages first (quick when they are present) and build in build/debug.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR := $(if $(CI),ON,OFF)
+BIN := build/debug/app/fistline
+
+.PHONY: deps configure build run test asan bench clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake --preset debug -DFISTLINE_WERROR=$(WERROR) > /dev/null
+
+build: configure
+	@cmake --build --preset debug -j $(JOBS)
+
+# Until the window lands the game runs headless for a few seconds.
+run: build
+	$(BIN) --headless --seconds 5
+
+test: build
+	@ctest --preset debug -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan -DFISTLINE_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: deps
+	@cmake --preset release > /dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

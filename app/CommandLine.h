@@ -1,0 +1,40 @@
+#pragma once
+// The program's command line. Bad values stop the program with a message naming the option and what
+// was expected.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string savePath;    // empty: the default location
+  std::string eventsPath;  // empty: beside the save file
+  std::string inputPath;   // empty: no script
+  std::string assetsPath;  // empty: found beside the program
+  std::optional<double> seconds;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool screenGiven = false;
+};
+
+struct ParseOutcome {
+  Options options;
+  bool exit = false;  // --help printed, or an error
+  int exitCode = 0;
+};
+
+ParseOutcome ParseCommandLine(int argc, char** argv);
+
+// "WxH" with both sides whole numbers from 1 to 16384.
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+
+// $XDG_DATA_HOME/fistline/save.db, else ~/.local/share/fistline/save.db (./fistline-save.db without HOME).
+std::string DefaultSavePath();
+// events.jsonl in the save file's folder.
+std::string DefaultEventsPath(const std::string& savePath);
+
+}  // namespace app

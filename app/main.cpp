@@ -1,0 +1,92 @@
+// fistline: the game. With a display it opens a window; with --headless (or no display) it runs the
+// same game without one, driven by an --input script.
+#include "CommandLine.h"
+#include "GameServices.h"
+#include "HeadlessLoop.h"
+#include "ScriptedInput.h"
+
+#include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "game/scenes/AssetFile.h"
+#include "game/scenes/GameScenes.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnStopSignal(int) { gStop.store(true); }
+
+std::filesystem::path ProgramDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// The assets folder: --assets, else $FISTLINE_ASSETS, else beside the program (the build links it there).
+std::filesystem::path FindAssets(const std::string& given) {
+  namespace fs = std::filesystem;
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("FISTLINE_ASSETS"); env && *env) return env;
+  const fs::path dir = ProgramDir();
+  for (const fs::path& candidate : {dir / "assets", dir / ".." / "assets", dir / ".." / ".." / "assets"})
+    if (fs::exists(candidate / "data" / "levelScreen.json")) return fs::weakly_canonical(candidate);
+  return dir / "assets";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseOutcome parsed = app::ParseCommandLine(argc, argv);
+  if (parsed.exit) return parsed.exitCode;
+  const app::Options& options = parsed.options;
+
+  std::unique_ptr<app::ScriptPlayer> script;
+  if (!options.inputPath.empty()) {
+    app::ScriptParseResult loaded = app::LoadScript(options.inputPath);
+    if (!loaded.error.empty()) {
+      std::cerr << "fistline: " << loaded.error << "\n";
+      return 2;
+    }
+    script = std::make_unique<app::ScriptPlayer>(std::move(loaded.actions));
+  }
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  engine::World world;
+  world.screenWidth = options.screenWidth;
+  world.screenHeight = options.screenHeight;
+  const uint64_t seed = options.seedGiven
+                            ? options.seed
+                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
+
+  engine::KeyValueStore store(options.savePath);
+  engine::Prefs::Bind(&store);
+  app::InstallGameServices(world, options.eventsPath);
+
+  const std::filesystem::path assets = FindAssets(options.assetsPath);
+  try {
+    RegisterGameScenes(world.scenes(), assets);
+  } catch (const AssetError& e) {
+    std::cerr << "fistline: " << e.what() << "\n";
+    engine::Prefs::Unbind();
+    return 2;
+  }
+
+  world.scenes().LoadNow(0);
+  app::RunHeadless(world, script.get(), options.seconds, gStop);
+
+  // Every write is committed as it happens; closing the scene first lets its components finish cleanly.
+  world.scenes().UnloadActive();
+  engine::Prefs::Unbind();
+  return 0;
+}

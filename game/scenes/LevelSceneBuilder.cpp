@@ -1,0 +1,83 @@
+#include "game/scenes/LevelSceneBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Analytics.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/InGameUI.h"
+#include "game/scenes/LevelData.h"
+#include "game/scenes/LevelScreenConfig.h"
+#include "game/scenes/LevelScreenPrefab.h"
+#include "game/scenes/SoundCatalog.h"
+
+using namespace engine;
+
+namespace {
+
+void BuildAudio(Scene& s, const SoundCatalog& catalog) {
+  SceneObject& o = s.CreateObject("AudioManager");
+  AudioManager& audio = o.AddComponent<AudioManager>();
+  for (const SoundEntry& e : catalog.sounds) {
+    Sound sound;
+    sound.name = e.name;
+    sound.volume = e.volume;
+    sound.pitch = e.pitch;
+    sound.loop = e.loop;
+    sound.clip = AudioClip::Silent(e.name, e.seconds);
+    audio.sounds.push_back(sound);
+  }
+}
+
+}  // namespace
+
+void BuildLevelScene(Scene& s, const LevelData& level, const LevelScreenConfig& config,
+                     const SoundCatalog& sounds) {
+  s.CreateObject("Analytics").AddComponent<Analytics>();
+  BuildAudio(s, sounds);
+
+  // The start screen's camera; the tap switches it off and the run camera takes over.
+  SceneObject& startCamera = s.CreateObject("StartCamera");
+  startCamera.SetTag("MainCamera");
+  startCamera.transform().SetPosition({0, 5.5f, -6.5f});
+  startCamera.transform().LookAt({0, 1, 6});
+  startCamera.AddComponent<Camera>().fieldOfView = 60;
+
+  SceneObject& runCamera = s.CreateObject("RunCamera");
+  runCamera.SetTag("MainCamera");
+  runCamera.transform().SetPosition({0, 4.5f, -5.5f});
+  runCamera.transform().LookAt({0, 1, 8});
+  runCamera.AddComponent<Camera>().fieldOfView = 60;
+
+  SceneObject& player = s.CreateObject("Player");
+  player.transform().SetPosition(level.playerPosition);
+
+  SceneObject& target = s.CreateObject("Target");
+  target.transform().SetPosition(level.target);
+
+  SceneObject& path = s.CreateObject("BuffPath");
+  std::vector<Ref<SceneObject>> points;
+  std::vector<float> rolls;
+  for (size_t i = 0; i < level.buffPath.size(); ++i) {
+    SceneObject& p = s.CreateObject("BuffPoint" + std::to_string(i), &path.transform());
+    p.transform().SetPosition(level.buffPath[i].position);
+    points.emplace_back(&p);
+    rolls.push_back(level.buffPath[i].roll);
+  }
+
+  SceneObject& finish = s.CreateObject("FinishZone");
+  finish.transform().SetPosition(level.finishZone);
+  finish.SetActive(false);
+
+  SceneObject& managerObject = s.CreateObject("GameManager");
+  GameManager& gm = managerObject.AddComponent<GameManager>();
+  gm.mainCamera = &startCamera;
+  gm.Player = &player;
+  gm.target = &target;
+  gm.buffPositions = points;
+  gm.buffRotations = rolls;
+
+  InGameUI& ui = BuildLevelScreen(s, config);
+  ui.target = &target;
+  ui.finishObject = &finish;
+}

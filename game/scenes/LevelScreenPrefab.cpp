@@ -1,0 +1,165 @@
+#include "game/scenes/LevelScreenPrefab.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/flow/InGameUI.h"
+#include "game/scenes/LevelScreenConfig.h"
+
+using namespace engine;
+
+namespace {
+
+// The canvas is about 5400 units tall on a phone (its width follows the screen's shape).
+SceneObject& Rect(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
+                  Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+  SceneObject& o = s.CreateObject(name, &parent);
+  RectTransform& r = RectTransform::Ensure(o);
+  r.SetAnchors(anchorMin, anchorMax);
+  r.SetPivot(pivot);
+  r.SetAnchoredPosition(position);
+  r.SetSizeDelta(size);
+  return o;
+}
+
+SceneObject& FullScreen(Scene& s, const std::string& name, Transform& parent) {
+  return Rect(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+Image& AddImage(SceneObject& o, const std::string& sprite, Color color, bool raycastTarget = false) {
+  Image& img = o.AddComponent<Image>();
+  img.sprite = sprite;
+  img.color = color;
+  img.raycastTarget = raycastTarget;
+  return img;
+}
+
+Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::string& text, int size,
+              Vector2 position, Vector2 box, Color color = Color::White()) {
+  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
+  Text& t = o.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.alignment = TextAnchor::MiddleCenter;
+  t.raycastTarget = false;
+  return t;
+}
+
+Button& AddButton(Scene& s, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
+                  const std::string& label, Color color) {
+  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  AddImage(o, "button", color, true).type = Image::Type::Sliced;
+  AddText(s, name + "Label", o.transform(), label, 220, {0, 0}, size);
+  return o.AddComponent<Button>();
+}
+
+void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std::string& spriteStem,
+                 Ref<Transform>& field) {
+  SceneObject& holder = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 900}, {900, 900});
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& e = Rect(s, spriteStem + std::to_string(i), holder.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(e, spriteStem + std::to_string(i), Color::White());
+    e.SetActive(false);
+  }
+  field = &holder.transform();
+}
+
+}  // namespace
+
+InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
+  SceneObject& root = s.CreateObject("LevelScreen");
+  SceneObject& canvasObject = s.CreateObject("Canvas", &root.transform());
+  RectTransform::Ensure(canvasObject);
+  canvasObject.AddComponent<Canvas>();
+  CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
+  scaler.SetReferenceResolution({3000, 1440});
+  scaler.SetMatchWidthOrHeight(0);
+  InGameUI& ui = canvasObject.AddComponent<InGameUI>();
+  ui.levelCountOfGame = config.levelCountOfGame;
+  ui.SetMaxLevelPrizeIconCount(config.maxLevelPrizeIconCount);
+  Transform& canvas = canvasObject.transform();
+
+  // Top bar: level label and pause button.
+  SceneObject& indicator = Rect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {0, -420}, {1500, 380});
+  AddImage(indicator, "pill", Color(0.f, 0.f, 0.f, 0.35f)).type = Image::Type::Sliced;
+  AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {700, 300});
+  ui.levelText = &AddText(s, "LevelText", indicator.transform(), "1", 220, {330, 0}, {500, 300});
+  ui.levelIndicator = &indicator;
+
+  SceneObject& pause = Rect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});
+  AddImage(pause, "pause", Color::White(), true);
+  ui.pauseButton = &pause;
+
+  SceneObject& progress = Rect(s, "ProgressSlider", canvas, {0.5f, 1}, {0.5f, 1}, {0, -800}, {2000, 120});
+  AddImage(progress, "sliderBackground", Color(0.f, 0.f, 0.f, 0.4f)).type = Image::Type::Sliced;
+  SceneObject& fill = Rect(s, "Fill", progress.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddImage(fill, "sliderFill", Color(1.f, 0.8f, 0.1f)).type = Image::Type::Filled;
+  ui.progressSlider = &progress.AddComponent<Slider>();
+  ui.progressSlider->interactable = false;
+  progress.SetActive(false);
+
+  // The start panel covers the screen: a tap anywhere starts the run.
+  SceneObject& start = FullScreen(s, "StartLevel", canvas);
+  AddImage(start, "", Color(0.f, 0.f, 0.f, 0.25f), true);
+  AddText(s, "TapToStart", start.transform(), "TAP TO START", 260, {0, -1500}, {2400, 400});
+  Button& startButton = start.AddComponent<Button>();
+  ui.tapToStartPanel = &start;
+
+  // Completion panel.
+  SceneObject& complete = FullScreen(s, "LevelCompletePanel", canvas);
+  AddImage(complete, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddText(s, "LevelCompleteTitle", complete.transform(), "LEVEL COMPLETE", 300, {0, 1900}, {2600, 500},
+          Color(1.f, 0.85f, 0.2f));
+  EmojiHolder(s, "HappyEmojisHolder", complete.transform(), "emojiHappy", ui.happyEmojisHolder);
+  SceneObject& prize = Rect(s, "PrizeMoney", complete.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200},
+                            {1400, 360});
+  AddImage(prize, "coin", Color::White());
+  ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {200, 0}, {900, 360});
+  Button& next = AddButton(s, "LoadNextLevel", complete.transform(), {0, -1300}, {1400, 420}, "NEXT",
+                           Color(0.2f, 0.75f, 0.3f));
+  complete.SetActive(false);
+  ui.levelCompletePanel = &complete;
+
+  SceneObject& confetti = Rect(s, "ConfettiRain", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {3000, 100});
+  ParticleSystem& confettiFx = confetti.AddComponent<ParticleSystem>();
+  confettiFx.playOnAwake = true;
+  confetti.SetActive(false);
+  ui.confettiRain = &confetti;
+
+  // Failure panel.
+  SceneObject& fail = FullScreen(s, "LevelFailPanel", canvas);
+  AddImage(fail, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddText(s, "LevelFailTitle", fail.transform(), "LEVEL FAILED", 300, {0, 1900}, {2600, 500},
+          Color(1.f, 0.35f, 0.3f));
+  EmojiHolder(s, "SadEmojisHolder", fail.transform(), "emojiSad", ui.sadEmojisHolder);
+  Button& restart = AddButton(s, "RestartLevel", fail.transform(), {0, -1300}, {1400, 420}, "RETRY",
+                              Color(0.9f, 0.45f, 0.2f));
+  fail.SetActive(false);
+  ui.levelFailPanel = &fail;
+
+  // The screen transition closes over everything before a scene load.
+  SceneObject& transition = FullScreen(s, "TransitionCircle", canvas);
+  Animator& anim = transition.AddComponent<Animator>();
+  anim.AddBool("on", false);
+  ui.transitionCircleAnim = &anim;
+
+  Ref<InGameUI> uiRef = &ui;
+  startButton.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->StartLevel();
+  });
+  next.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->LoadNextLevel();
+  });
+  restart.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->RestartLevel();
+  });
+  return ui;
+}
