@@ -1,0 +1,16 @@
+#pragma once
+// Particle helpers.
+#include "engine/core/Math.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace Korvel::Helpers {
+
+class ParticleExtensions {
+ public:
+  ParticleExtensions() = delete;
+
+  // Particles emitted from now on start with the constant colour `c`; those in flight keep theirs.
+  static void ChangeColor(engine::ParticleSystem& ps, engine::Color c);
+};
+
+}  // namespace Korvel::Helpers
