@@ -28,6 +28,15 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
+// A half-line: origin and a unit direction.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.f;

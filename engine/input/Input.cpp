@@ -6,10 +6,20 @@
 
 namespace engine {
 
-void InputState::FeedPointerDown(Vector2 p) { pending_.push_back({EventKind::PointerDown, p, KeyCode::None}); }
-void InputState::FeedPointerMove(Vector2 p) { pending_.push_back({EventKind::PointerMove, p, KeyCode::None}); }
-void InputState::FeedPointerUp() { pending_.push_back({EventKind::PointerUp, position_, KeyCode::None}); }
-void InputState::FeedPointerUp(Vector2 p) { pending_.push_back({EventKind::PointerUp, p, KeyCode::None}); }
+void InputState::FeedPointerDown(Vector2 p) {
+  lastFed_ = p;
+  pending_.push_back({EventKind::PointerDown, p, KeyCode::None});
+}
+void InputState::FeedPointerMove(Vector2 p) {
+  lastFed_ = p;
+  pending_.push_back({EventKind::PointerMove, p, KeyCode::None});
+}
+// A release without a position lifts the finger where it last was, moves fed this frame included.
+void InputState::FeedPointerUp() { pending_.push_back({EventKind::PointerUp, lastFed_, KeyCode::None}); }
+void InputState::FeedPointerUp(Vector2 p) {
+  lastFed_ = p;
+  pending_.push_back({EventKind::PointerUp, p, KeyCode::None});
+}
 void InputState::FeedKeyDown(KeyCode k) { pending_.push_back({EventKind::KeyDown, {}, k}); }
 void InputState::FeedKeyUp(KeyCode k) { pending_.push_back({EventKind::KeyUp, {}, k}); }
 void InputState::FeedKeyTap(KeyCode k) {

@@ -48,7 +48,7 @@ class InputState {
   std::vector<Event> pending_;
   std::vector<KeyCode> releaseNextFrame_;
   bool buttonDown_ = false, button_ = false, buttonUp_ = false;
-  Vector2 position_{0, 0}, delta_{0, 0};
+  Vector2 position_{0, 0}, delta_{0, 0}, lastFed_{0, 0};
   static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
   std::array<bool, kKeys> keyDown_{}, keyHeld_{}, keyUp_{};
 };

@@ -1,0 +1,175 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+RectTransform& RectTransform::Ensure(SceneObject& object) {
+  if (RectTransform* existing = object.GetComponent<RectTransform>()) return *existing;
+  RectTransform& added = object.AddComponent<RectTransform>();
+  added.AdoptTransformMove();  // start tracking now: inside a scene build Awake comes later
+  return added;
+}
+
+void RectTransform::Awake() { AdoptTransformMove(); }
+
+Vector2 RectTransform::anchoredPosition() const {
+  AdoptTransformMove();
+  return anchoredPosition_;
+}
+
+void RectTransform::AdoptTransformMove() const {
+  const Vector3 current = transform().localPosition();
+  const Vector2 local(current.x, current.y);
+  if (!tracking_) {
+    tracking_ = true;
+    writtenPosition_ = local;
+    writtenParent_ = transform().parent();
+    return;
+  }
+  const RectTransform* parent = layoutParent();
+  if (!parent) return;  // free-standing or the canvas root: nothing to adopt into
+  if (transform().parent() != writtenParent_) {
+    // Reparented: the Transform now holds the position the move chose (kept in the world or kept
+    // locally); read it against the new parent's anchors.
+    anchoredPosition_ = local - AnchorPoint(*parent);
+  } else if (local != writtenPosition_) {
+    anchoredPosition_ += local - writtenPosition_;
+  } else {
+    return;
+  }
+  writtenPosition_ = local;
+  writtenParent_ = transform().parent();
+}
+
+Vector2 RectTransform::AnchorPoint(const RectTransform& parent) const {
+  const UIRect pr = parent.rect();
+  // The anchors' span blended by the pivot: where the pivot sits with a zero offset.
+  return pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  anchorMin_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetAnchorMax(Vector2 v) {
+  anchorMax_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  anchorMin_ = min;
+  anchorMax_ = max;
+  ApplyLayout();
+}
+
+void RectTransform::SetPivot(Vector2 v) {
+  pivot_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  AdoptTransformMove();  // so the move is not adopted again on top of the new value
+  anchoredPosition_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetSizeDelta(Vector2 v) {
+  sizeDelta_ = v;
+  ApplyLayout();
+}
+
+Canvas* RectTransform::drivingCanvas() const {
+  Canvas* c = gameObject().GetComponent<Canvas>();
+  return c && c->isRootCanvas() ? c : nullptr;
+}
+
+RectTransform* RectTransform::layoutParent() const {
+  if (drivingCanvas()) return nullptr;
+  Transform* parent = transform().parent();
+  return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+  for (const RectTransform* rt = this; rt; rt = rt->layoutParent())
+    if (Canvas* c = rt->drivingCanvas()) return c;
+  return nullptr;
+}
+
+bool RectTransform::isFreeStanding() const { return canvas() == nullptr; }
+
+UIRect RectTransform::rect() const {
+  if (Canvas* c = drivingCanvas()) {
+    const Vector2 s = c->size();
+    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+  }
+  const RectTransform* parent = layoutParent();
+  const Vector2 parentSize = parent ? parent->rect().size() : Vector2(0, 0);
+  const Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::ApplySelf() {
+  if (Canvas* c = drivingCanvas()) {
+    c->PlaceRoot();
+    return;
+  }
+  const RectTransform* parent = layoutParent();
+  if (!parent) return;  // free-standing: the object stays where it was placed
+  AdoptTransformMove();
+  const Vector2 pos = AnchorPoint(*parent) + anchoredPosition_;
+  const Vector3 current = transform().localPosition();
+  // Rewriting an unchanged position would bump the transform's version and wake every pose cache.
+  if (current.x != pos.x || current.y != pos.y) transform().SetLocalPosition(Vector3(pos.x, pos.y, current.z));
+  writtenPosition_ = pos;
+  writtenParent_ = transform().parent();
+}
+
+void RectTransform::ApplyLayout() {
+  ApplySelf();
+  for (Transform* child : transform().children())
+    if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
+}
+
+void RectTransform::ApplyChain() const {
+  std::vector<RectTransform*> chain;
+  for (const RectTransform* rt = this; rt; rt = rt->layoutParent()) chain.push_back(const_cast<RectTransform*>(rt));
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplySelf();
+}
+
+UIRect RectTransform::ScreenRect() const {
+  ApplyChain();
+  const UIRect r = rect();
+  const Matrix4& m = transform().localToWorldMatrix();
+  Vector2 lo(INFINITY, INFINITY), hi(-INFINITY, -INFINITY);
+  for (Vector2 corner : {r.min(), Vector2(r.x + r.width, r.y), r.max(), Vector2(r.x, r.y + r.height)}) {
+    const Vector2 p = Vector2(m * Vector4(corner, 0.f, 1.f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+std::optional<Vector2> RectTransform::ScreenToLocal(Vector2 screenPoint) const {
+  ApplyChain();
+  // The overlay is seen straight along z, so only the plane's 2D affine part matters.
+  const Matrix4& m = transform().localToWorldMatrix();
+  const float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
+  const float det = a * d - b * c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
+  const float px = screenPoint.x - m[3][0], py = screenPoint.y - m[3][1];
+  return Vector2((d * px - b * py) / det, (-c * px + a * py) / det);
+}
+
+bool RectTransform::Contains(Vector2 screenPoint) const {
+  const std::optional<Vector2> local = ScreenToLocal(screenPoint);
+  return local && rect().Contains(*local);
+}
+
+}  // namespace engine

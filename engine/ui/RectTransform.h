@@ -1,0 +1,102 @@
+#pragma once
+// The layout of a UI object inside its parent's rectangle: anchors (fractions of the parent rectangle),
+// a pivot (fraction of its own rectangle), the pivot's offset from the anchor point, and the size beyond
+// the anchors' span. Sits beside the object's Transform and writes that Transform's local x and y from
+// the layout (z, rotation and scale stay the object's own), so under a screen-space canvas every UI
+// object's world position is in screen pixels, origin bottom left.
+//
+// Three kinds of RectTransform:
+//  - on a root Canvas (one with no canvas above it): the canvas drives it; its rectangle is the canvas
+//    size S and its Transform sits at the screen centre (see Canvas);
+//  - under another RectTransform: laid out in the parent's rectangle;
+//  - under anything else (a label in the world): free-standing; its rectangle is sizeDelta around the
+//    pivot and its Transform is left where it was placed.
+// Layout is applied at once when a layout value changes (to this object and everything under it) and
+// again by the UI event system at the start of every frame, which catches reparenting and screen changes.
+// Moving the Transform itself (a tween of the local position, SetPosition, a reparent that keeps the world
+// position) moves the anchored position by the same amount, so such moves survive the next layout pass.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <optional>
+
+namespace engine {
+
+class Canvas;
+class SceneObject;
+
+// An axis-aligned rectangle: (x, y) is its minimum corner.
+struct UIRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  Vector2 min() const { return {x, y}; }
+  Vector2 max() const { return {x + width, y + height}; }
+  Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  Vector2 size() const { return {width, height}; }
+  // Edges included, so a tap exactly on a border counts.
+  bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+class RectTransform final : public Component {
+ public:
+  // The object's RectTransform, added when it has none (UI components call this so a builder may add
+  // them in any order).
+  static RectTransform& Ensure(SceneObject& object);
+
+  void Awake() override;
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }
+  Vector2 anchoredPosition() const;
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 min, Vector2 max);
+  void SetPivot(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+
+  // The rectangle in this object's own units, relative to its pivot (the pivot is at (0, 0)).
+  UIRect rect() const;
+  // Axis-aligned bounds of the rectangle on screen, in pixels (origin bottom left).
+  UIRect ScreenRect() const;
+  // Whether the screen point falls on the rectangle (rotation and scale taken into account).
+  bool Contains(Vector2 screenPoint) const;
+  // The screen point in this object's own units (pivot at the origin); empty when the object is scaled
+  // to nothing.
+  std::optional<Vector2> ScreenToLocal(Vector2 screenPoint) const;
+
+  // The root canvas this object is laid out in, or null (free-standing).
+  Canvas* canvas() const;
+  bool isFreeStanding() const;
+
+  // Writes this object's local position from its layout, then does the same for every RectTransform
+  // below it (active or not).
+  void ApplyLayout();
+
+ private:
+  // The parent's RectTransform when this one is laid out inside it.
+  RectTransform* layoutParent() const;
+  Canvas* drivingCanvas() const;  // the root canvas on this very object
+  // Brings the layout of the chain from the root canvas down to this object up to date, so world
+  // positions are current even between frames.
+  void ApplyChain() const;
+  void ApplySelf();
+  // Where the pivot sits, in the parent's local units, with a zero anchored position.
+  Vector2 AnchorPoint(const RectTransform& parent) const;
+  // Takes a move of the Transform made since the last layout as a change of the anchored position.
+  void AdoptTransformMove() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  mutable Vector2 anchoredPosition_{0, 0};
+  Vector2 sizeDelta_{100, 100};
+  // Whether moves of the Transform are being tracked: from Awake or the first layout call on, whichever
+  // comes first, so where the object stood when it got its RectTransform is not taken as a move.
+  mutable bool tracking_ = false;
+  mutable Vector2 writtenPosition_{0, 0};  // the local x, y it wrote last
+  mutable const Transform* writtenParent_ = nullptr;  // the parent it was laid out in then
+};
+
+}  // namespace engine
