@@ -6,10 +6,10 @@
 #include "game/flow/Analytics.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
+#include "game/scenes/GameAssets.h"
+#include "game/scenes/LevelContext.h"
 #include "game/scenes/LevelData.h"
-#include "game/scenes/LevelScreenConfig.h"
 #include "game/scenes/LevelScreenPrefab.h"
-#include "game/scenes/SoundCatalog.h"
 
 using namespace engine;
 
@@ -31,10 +31,9 @@ void BuildAudio(Scene& s, const SoundCatalog& catalog) {
 
 }  // namespace
 
-void BuildLevelScene(Scene& s, const LevelData& level, const LevelScreenConfig& config,
-                     const SoundCatalog& sounds) {
+void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level) {
   s.CreateObject("Analytics").AddComponent<Analytics>();
-  BuildAudio(s, sounds);
+  BuildAudio(s, assets.sounds);
 
   // The start screen's camera; the tap switches it off and the run camera takes over.
   SceneObject& startCamera = s.CreateObject("StartCamera");
@@ -77,7 +76,12 @@ void BuildLevelScene(Scene& s, const LevelData& level, const LevelScreenConfig& 
   gm.buffPositions = points;
   gm.buffRotations = rolls;
 
-  InGameUI& ui = BuildLevelScreen(s, config);
+  InGameUI& ui = BuildLevelScreen(s, assets.levelScreen);
   ui.target = &target;
   ui.finishObject = &finish;
+
+  LevelContext context{s, assets, level, gm, ui, ui.transform(), startCamera, runCamera, player, target, finish, nullptr, {}, {}};
+  // Each subsystem adds its part of the level here, in this order (later builders read what earlier
+  // ones filled into the context).
+  (void)context;
 }

@@ -1,0 +1,25 @@
+#include "game/scenes/GameAssets.h"
+
+#include "game/scenes/AssetFile.h"
+
+#include <fmt/format.h>
+
+std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& assetsDir) {
+  namespace fs = std::filesystem;
+  auto assets = std::make_shared<GameAssets>();
+  assets->dir = assetsDir;
+  const fs::path screenFile = assetsDir / "data" / "levelScreen.json";
+  assets->levelScreen = LevelScreenConfig::Load(screenFile);
+  assets->sounds = SoundCatalog::Load(assetsDir / "data" / "sounds.json");
+
+  // The level count is the number of level files, and the tunable must say the same.
+  int files = 0;
+  while (fs::exists(assetsDir / "levels" / fmt::format("level{}.json", files + 1))) ++files;
+  if (files != assets->levelScreen.levelCountOfGame)
+    throw AssetError(fmt::format("{}: field 'levelCountOfGame': expected {} (the number of files levels/level1.json .. "
+                                 "level{}.json), found {}",
+                                 screenFile.string(), files, files, assets->levelScreen.levelCountOfGame));
+  for (int k = 1; k <= files; ++k)
+    assets->levels.push_back(LevelData::Load(assetsDir / "levels" / fmt::format("level{}.json", k)));
+  return assets;
+}

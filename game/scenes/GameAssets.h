@@ -1,0 +1,20 @@
+#pragma once
+// Everything the scenes are built from, read and validated once at start-up (a bad file stops the
+// program before the first frame). Each subsystem adds its own tunables here and loads them in Load().
+#include "game/scenes/LevelData.h"
+#include "game/scenes/LevelScreenConfig.h"
+#include "game/scenes/SoundCatalog.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+struct GameAssets {
+  std::filesystem::path dir;
+  LevelScreenConfig levelScreen;
+  SoundCatalog sounds;
+  std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
+
+  // Throws AssetError naming the file, the field and what was expected.
+  static std::shared_ptr<const GameAssets> Load(const std::filesystem::path& assetsDir);
+};
