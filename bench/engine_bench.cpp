@@ -1,0 +1,104 @@
+// Hook dispatch and routine scheduling of the engine core, beside the plain loops they must stay near.
+#include "engine/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Ticker : Component {
+  int ticks = 0;
+  void Update() override { ++ticks; }
+};
+
+// Another override, so the compiler cannot guess every call's target.
+struct OtherTicker : Component {
+  int ticks = 0;
+  void Update() override { ticks += 2; }
+};
+
+// The yardstick: a plain loop of virtual calls over the same component objects.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  World world;
+  world.scenes().Register(1, "Bench", [&](Scene& s) {
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      if (i % 2) s.CreateObject("t").AddComponent<Ticker>();
+      else s.CreateObject("o").AddComponent<OtherTicker>();
+    }
+  });
+  world.scenes().LoadNow(1);
+  std::vector<Component*> objects;
+  for (Component* c : world.scenes().active()->FindObjectsOfType<Component>()) objects.push_back(c);
+  for (auto _ : state) {
+    for (Component* c : objects) c->Update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * objects.size()));
+}
+
+// Only the Update pass of a frame: what the scene adds to each virtual call.
+void BM_SceneUpdatePass(benchmark::State& state) {
+  World world;
+  world.scenes().Register(1, "Bench", [&](Scene& s) {
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      if (i % 2) s.CreateObject("t").AddComponent<Ticker>();
+      else s.CreateObject("o").AddComponent<OtherTicker>();
+    }
+  });
+  world.scenes().LoadNow(1);
+  world.Frame(1.0 / 30);  // Start
+  Scene& scene = *world.scenes().active();
+  for (auto _ : state) {
+    scene.RunUpdates();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
+}
+
+// A whole frame (all ten steps) of the same scene.
+void BM_WholeFrame(benchmark::State& state) {
+  World world;
+  world.scenes().Register(1, "Bench", [&](Scene& s) {
+    for (int64_t i = 0; i < state.range(0); ++i) s.CreateObject("t").AddComponent<Ticker>();
+  });
+  world.scenes().LoadNow(1);
+  world.Frame(1.0 / 30);
+  for (auto _ : state) world.Frame(1.0 / 30);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
+}
+
+Routine WaitLong() {
+  for (;;) co_await WaitForSeconds(1e6f);
+}
+Routine WaitFrame() {
+  for (;;) co_await NextFrame();
+}
+
+// 10,000 routines each checked every frame; one variant never resumes, the other resumes every frame.
+template <Routine (*Make)()>
+void BM_Routines(benchmark::State& state) {
+  World world;
+  world.scenes().Register(1, "Bench", [](Scene& s) { s.CreateObject("owner").AddComponent<Ticker>(); });
+  world.scenes().LoadNow(1);
+  world.Frame(1.0 / 30);
+  auto* owner = world.scenes().active()->FindObjectOfType<Ticker>();
+  for (int64_t i = 0; i < state.range(0); ++i) owner->StartCoroutine(Make());
+  uint64_t frame = world.clock().frameCount;
+  for (auto _ : state) {
+    ++frame;
+    world.routines().ResumeDue(frame, world.clock().time, world.clock().realtime);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainVirtualLoop)->Arg(1000);
+BENCHMARK(BM_SceneUpdatePass)->Arg(1000);
+BENCHMARK(BM_WholeFrame)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Routines, WaitLong)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_Routines, WaitFrame)->Arg(10000);
+BENCHMARK_MAIN();

@@ -1,0 +1,731 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+
+// How a collider is represented in Bullet.
+enum class Role : uint8_t {
+  None,      // not placed yet (or being moved between representations)
+  Trigger,   // its own collision object without contact response, placed from its transform
+  Static,    // its own static collision object, placed from its transform
+  BodyPart,  // a child shape of its rigid body's compound
+};
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, cached: it lives as long as the component
+  uint64_t id = 0;  // registration serial: orders pairs and dispatch; a re-enabled collider gets a new one
+  Role role = Role::None;
+  BodyEntry* body = nullptr;  // the rigid body it belongs to (any role), null when static
+  ColliderShape shape{};
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;  // Trigger and Static
+  btTransform partLocal = btTransform::getIdentity();  // BodyPart: its pose in the body's frame
+  uintptr_t chain = 0;       // signature of the ancestry `body` was resolved for
+  uint64_t epoch = 0;        // body registry epoch `body` was resolved in
+  uint64_t poseVersion = 0;  // transform version last placed (own objects)
+  bool placed = false;
+  bool dead = false;
+};
+
+struct BodyEntry {
+  Rigidbody* rb = nullptr;
+  Transform* transform = nullptr;  // the body's, cached
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderEntry*> parts;    // BodyPart members, in registration order
+  std::vector<ColliderEntry*> members;  // every collider whose `body` is this one
+  bool partsDirty = true;
+  bool built = false;
+  bool builtKinematic = false;
+  float builtMass = 0;
+  bool inWorld = false;
+  bool fellOut = false;
+  uint64_t poseVersion = 0;  // transform version last synced or written back
+  bool dead = false;
+};
+
+}  // namespace detail
+
+using detail::BodyEntry;
+using detail::ColliderEntry;
+using detail::ColliderShape;
+using detail::Role;
+
+namespace {
+
+constexpr int kTagCollider = 1;
+constexpr int kTagBody = 2;
+// Every object is in every group: the overlap filter below decides alone which pairs exist.
+constexpr int kGroup = btBroadphaseProxy::AllFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform Pose(const Vector3& position, const Quaternion& rotation) {
+  return btTransform(ToBt(rotation), ToBt(position));
+}
+
+// World position and rotation; a root's are its local ones, which spares building its whole matrix (with
+// scale) that the physics never needs.
+void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation) {
+  if (!t.parent()) {
+    position = t.localPosition();
+    rotation = t.localRotation();
+    return;
+  }
+  position = t.position();
+  rotation = t.rotation();
+}
+
+btTransform ObjectPose(const Transform& t) {
+  Vector3 position;
+  Quaternion rotation;
+  WorldPose(t, position, rotation);
+  return Pose(position, rotation);
+}
+
+btTransform ColliderPose(const ColliderEntry& e) {
+  Vector3 position;
+  Quaternion rotation;
+  WorldPose(*e.transform, position, rotation);
+  return Pose(position + rotation * e.shape.offset, rotation);
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      return std::make_unique<btBoxShape>(ToBt(glm::max(s.halfExtents, Vector3(kMinExtent))));
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+    case ColliderShape::Kind::Capsule: {
+      const float r = std::max(s.radius, kMinExtent);
+      const float cylinder = std::max(0.f, 2.f * (s.halfHeight - r));  // Bullet's height excludes the caps
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return nullptr;
+}
+
+// Changes whenever the chain of ancestors changes (a reparent anywhere above the collider).
+uintptr_t ChainOf(const Transform& t) {
+  uintptr_t h = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent())
+    h = (h * 1000003u) ^ reinterpret_cast<uintptr_t>(p);
+  return h;
+}
+
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+struct Side {
+  const BodyEntry* body;
+  bool trigger;
+  bool dynamic;
+};
+
+Side SideOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagBody) {
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    return {b, false, !b->builtKinematic};
+  }
+  const auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
+  return {c->body, c->role == Role::Trigger, false};
+}
+
+// The pairs the game cares about: triggers touching anything of a rigid body (kinematic and static sides
+// included, which Bullet's default filters would drop) and solids where one side is dynamic.
+bool PairWanted(const Side& a, const Side& b) {
+  if (!a.body && !b.body) return false;
+  if (a.body == b.body) return false;
+  if (a.trigger || b.trigger) return true;
+  return a.dynamic || b.dynamic;
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return PairWanted(SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                      SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+  }
+};
+
+// The collider behind one side of a contact: the object itself, or the compound child `index`.
+ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
+  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
+  const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+  if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
+  return static_cast<ColliderEntry*>(b->compound->getChildShape(index)->getUserPointer());
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+  return o->getUserIndex() == kTagCollider &&
+         static_cast<const ColliderEntry*>(o->getUserPointer())->role == Role::Trigger;
+}
+
+enum class TriggerEvent : uint8_t { Exit, Enter, Stay };
+using PairKey = std::pair<uint64_t, uint64_t>;  // collider ids, smaller first
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  // Declared in construction order; the world goes first on destruction.
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order; dead ones go at the next sync
+  std::vector<std::unique_ptr<BodyEntry>> bodies;          // registration order
+  std::unordered_map<uint64_t, ColliderEntry*> liveColliders;     // lookups only, never iterated
+  std::unordered_map<const Transform*, BodyEntry*> bodyByTransform;  // lookups only
+  uint64_t nextId = 1;
+  uint64_t bodyEpoch = 1;
+  bool haveDead = false;
+  std::vector<PairKey> overlapping;  // sorted: the pairs that overlapped after the last step
+  std::vector<BodyEntry*> dynamics;  // dynamic bodies in the world, registration order
+  bool dynamicsDirty = true;
+  std::vector<std::pair<int, BodyEntry*>> writeOrder;
+
+  Impl() {
+    world.setGravity(btVector3(0, 0, 0));  // per body, from Physics::gravity and useGravity
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Trigger pairs between kinematic and static sides are wanted; keep Bullet from warning about them.
+    dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() | btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
+  }
+
+  ~Impl() {
+    for (auto& e : colliders)
+      if (e->object) world.removeCollisionObject(e->object.get());
+    for (auto& b : bodies)
+      if (b->inWorld) world.removeRigidBody(b->body.get());
+  }
+
+  ColliderEntry* Live(uint64_t id) const {
+    auto it = liveColliders.find(id);
+    return it == liveColliders.end() ? nullptr : it->second;
+  }
+
+  BodyEntry* FindBody(const Transform& t) const {
+    for (const Transform* p = &t; p; p = p->parent())
+      if (auto it = bodyByTransform.find(p); it != bodyByTransform.end()) return it->second;
+    return nullptr;
+  }
+
+  void TakeOutOfWorld(BodyEntry& b) {
+    if (!b.inWorld) return;
+    // Out of the simulation the body keeps the velocities it had.
+    if (!b.rb->velocitySet_) b.rb->velocity_ = FromBt(b.body->getLinearVelocity());
+    if (!b.rb->angularVelocitySet_) b.rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    dynamicsDirty = true;
+  }
+
+  void RefreshDynamics() {
+    if (!dynamicsDirty) return;
+    dynamics.clear();
+    for (auto& b : bodies)
+      if (!b->dead && b->inWorld && !b->builtKinematic) dynamics.push_back(b.get());
+    dynamicsDirty = false;
+  }
+
+  // Takes a collider out of its current representation (its shape object stays with it).
+  void Detach(ColliderEntry& e) {
+    if (e.object) {
+      world.removeCollisionObject(e.object.get());
+      e.object.reset();
+    }
+    if (BodyEntry* b = e.body) {
+      if (e.role == Role::BodyPart) {
+        TakeOutOfWorld(*b);  // re-added with its new compound before the next step
+        if (b->compound) b->compound->removeChildShape(e.btShape.get());
+        b->parts.erase(std::find(b->parts.begin(), b->parts.end(), &e));
+        b->partsDirty = true;
+      }
+      b->members.erase(std::find(b->members.begin(), b->members.end(), &e));
+    }
+    e.role = Role::None;
+    e.body = nullptr;
+    e.placed = false;
+  }
+
+  void Attach(ColliderEntry& e, Role role, BodyEntry* body) {
+    e.role = role;
+    e.body = body;
+    if (body) body->members.push_back(&e);
+    if (role == Role::BodyPart) {
+      auto at = std::lower_bound(body->parts.begin(), body->parts.end(), &e,
+                                 [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+      body->parts.insert(at, &e);
+      body->partsDirty = true;
+      return;
+    }
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.btShape.get());
+    e.object->setUserPointer(&e);
+    e.object->setUserIndex(kTagCollider);
+    if (role == Role::Trigger) {
+      // A kinematic, never-sleeping object: its pairs with kinematic and static sides keep being tested.
+      e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    } else {
+      e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    e.object->forceActivationState(DISABLE_DEACTIVATION);
+    e.object->setWorldTransform(ColliderPose(e));
+    e.poseVersion = e.transform->version();
+    e.placed = true;
+    world.addCollisionObject(e.object.get(), kGroup, kMask);
+  }
+
+  btTransform PartLocal(const BodyEntry& b, const ColliderEntry& e) const {
+    const Transform& ct = *e.transform;
+    const Transform& bt = *b.transform;
+    if (&ct == &bt) return btTransform(btQuaternion::getIdentity(), ToBt(e.shape.offset));
+    const Quaternion inverse = glm::inverse(bt.rotation());
+    const Quaternion rotation = ct.rotation();
+    const Vector3 worldCenter = ct.position() + rotation * e.shape.offset;
+    return Pose(inverse * (worldCenter - bt.position()), glm::normalize(inverse * rotation));
+  }
+
+  void Build(BodyEntry& b) {
+    TakeOutOfWorld(b);
+    Rigidbody& rb = *b.rb;
+    const Transform& t = *b.transform;
+    dynamicsDirty = true;
+    if (b.partsDirty || !b.compound) {
+      auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+      for (ColliderEntry* part : b.parts) {
+        part->partLocal = PartLocal(b, *part);
+        compound->addChildShape(part->partLocal, part->btShape.get());
+      }
+      if (b.body) b.body->setCollisionShape(compound.get());
+      b.compound = std::move(compound);
+      b.partsDirty = false;
+    }
+    if (!b.body) {
+      b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, b.compound.get()));
+      b.body->setUserPointer(&b);
+      b.body->setUserIndex(kTagBody);
+    }
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.isKinematic_;
+    const float mass = rb.mass_;
+    if (kinematic) {
+      // setMassProps(0) marks the body static; a kinematic one must be kinematic and never sleep.
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      if (b.built && b.builtKinematic) {
+        rb.force_ = rb.torque_ = rb.deltaVelocity_ = Vector3(0.f);  // pushes on a kinematic body do nothing
+        // A kinematic body's velocity is only what its moves implied (a teleport implies a huge one); a
+        // body let loose starts at rest unless code gives it a velocity.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+      }
+      btVector3 inertia(0, 0, 0);
+      if (b.parts.empty()) {
+        inertia = btVector3(1, 1, 1) * (mass / 6.f);  // a unit cube's, so a body without shapes still turns
+      } else {
+        b.compound->calculateLocalInertia(mass, inertia);
+      }
+      body.setMassProps(mass, inertia);
+      body.setCollisionFlags(body.getCollisionFlags() &
+                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+      body.forceActivationState(ACTIVE_TAG);
+      body.setDeactivationTime(0);
+    }
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setCenterOfMassTransform(ObjectPose(t));
+    body.updateInertiaTensor();
+    b.poseVersion = t.version();
+    b.builtKinematic = kinematic;
+    b.builtMass = mass;
+    b.built = true;
+    // A kinematic body without solid shapes has nothing to simulate; its triggers are objects of their own.
+    if (!kinematic || !b.parts.empty()) {
+      world.addRigidBody(&body, kGroup, kMask);
+      b.inWorld = true;
+    }
+  }
+
+  void Compact() {
+    if (!haveDead) return;
+    std::erase_if(colliders, [](const auto& e) { return e->dead; });
+    std::erase_if(bodies, [](const auto& b) { return b->dead; });
+    haveDead = false;
+  }
+
+  void Sync() {
+    Compact();
+    // Attachments, roles and shapes.
+    for (auto& owned : colliders) {
+      ColliderEntry& e = *owned;
+      const Collider& c = *e.collider;
+      BodyEntry* body = e.body;
+      const uintptr_t chain = ChainOf(*e.transform);
+      if (e.role == Role::None || chain != e.chain || e.epoch != bodyEpoch) {
+        body = FindBody(*e.transform);
+        e.chain = chain;
+        e.epoch = bodyEpoch;
+      }
+      const Role role = c.isTrigger ? Role::Trigger : body ? Role::BodyPart : Role::Static;
+      const ColliderShape shape = c.worldShape();
+      const bool shapeChanged = !e.btShape || !(shape == e.shape);
+      if (role != e.role || body != e.body || shapeChanged) {
+        Detach(e);
+        if (shapeChanged) {
+          e.shape = shape;
+          e.btShape = BuildShape(shape);
+          e.btShape->setUserPointer(&e);
+        }
+        Attach(e, role, body);  // places its own object, if it has one
+        continue;
+      }
+      // Triggers and static colliders follow their transforms.
+      if (!e.object) continue;
+      const uint64_t version = e.transform->version();
+      if (e.placed && version == e.poseVersion) continue;
+      e.object->setWorldTransform(ColliderPose(e));
+      e.poseVersion = version;
+      e.placed = true;
+    }
+    // Bodies: kinematic/dynamic switches, poses moved by code, velocities set by code.
+    for (auto& owned : bodies) {
+      BodyEntry& b = *owned;
+      Rigidbody& rb = *b.rb;
+      const Transform& t = *b.transform;
+      const uint64_t version = t.version();
+      const bool kinematic = rb.isKinematic_;
+      bool rebuild = !b.built || b.partsDirty || kinematic != b.builtKinematic || (!kinematic && rb.mass_ != b.builtMass);
+      if (b.fellOut) {
+        if (!kinematic && version == b.poseVersion) continue;
+        b.fellOut = false;  // moved back by code, or made kinematic: it rejoins
+        rebuild = true;
+      }
+      if (rebuild) {
+        Build(b);
+      } else if (version != b.poseVersion) {
+        if (kinematic) {
+          b.body->setWorldTransform(ObjectPose(t));  // Bullet derives the kinematic velocity from the move
+        } else {
+          b.body->setCenterOfMassTransform(ObjectPose(t));  // teleport, velocity kept
+          b.body->activate(true);
+        }
+        b.poseVersion = version;
+      }
+      for (ColliderEntry* part : b.parts) {
+        if (part->transform == &t) continue;  // its offset is part of its shape
+        const btTransform local = PartLocal(b, *part);
+        if (local == part->partLocal) continue;
+        part->partLocal = local;
+        for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+          if (b.compound->getChildShape(i) == part->btShape.get()) b.compound->updateChildTransform(i, local);
+      }
+      if (rb.velocitySet_) {
+        b.body->setLinearVelocity(ToBt(rb.velocity_));
+        b.body->activate(true);
+        rb.velocitySet_ = false;
+      }
+      if (rb.angularVelocitySet_) {
+        b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+        b.body->activate(true);
+        rb.angularVelocitySet_ = false;
+      }
+    }
+  }
+
+  // Right before the step: a force added before a call that runs no substep would be lost.
+  void ApplyForces() {
+    const btVector3 gravity = ToBt(Physics::gravity);
+    RefreshDynamics();
+    for (BodyEntry* b : dynamics) {
+      Rigidbody& rb = *b->rb;
+      btRigidBody& body = *b->body;
+      body.setGravity(rb.useGravity_ ? gravity : btVector3(0, 0, 0));
+      const bool pushed = rb.force_ != Vector3(0.f) || rb.torque_ != Vector3(0.f) || rb.deltaVelocity_ != Vector3(0.f);
+      if (!pushed) continue;
+      body.applyCentralForce(ToBt(rb.force_));
+      body.applyTorque(ToBt(rb.torque_));
+      body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.deltaVelocity_));
+      body.activate(true);
+      rb.force_ = rb.torque_ = rb.deltaVelocity_ = Vector3(0.f);
+    }
+  }
+
+  void WriteBack() {
+    // Parents before children, so a child body's world pose is not dragged by its parent's write.
+    writeOrder.clear();
+    bool nested = false;
+    RefreshDynamics();
+    for (BodyEntry* b : dynamics) {
+      const int depth = Depth(*b->transform);
+      nested |= depth > 0;
+      writeOrder.emplace_back(depth, b);
+    }
+    if (nested)
+      std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, entry] : writeOrder) {
+      BodyEntry& b = *entry;
+      btRigidBody& body = *b.body;
+      const btTransform& pose = body.getWorldTransform();
+      Transform& t = *b.transform;
+      t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      b.poseVersion = t.version();
+      if (pose.getOrigin().y() < kKillDepth) {
+        TakeOutOfWorld(b);
+        b.fellOut = true;
+      }
+    }
+  }
+
+  std::vector<PairKey> GatherOverlaps() {
+    std::vector<PairKey> now;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const int contacts = m->getNumContacts();
+      if (contacts == 0) continue;
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) continue;
+      const bool compound = o0->getUserIndex() == kTagBody || o1->getUserIndex() == kTagBody;
+      for (int j = 0; j < contacts; ++j) {
+        // A manifold only says the bounding boxes meet; touching means a point at or below zero distance.
+        const btManifoldPoint& p = m->getContactPoint(j);
+        if (p.getDistance() > 0) continue;
+        const ColliderEntry* a = EntryOf(o0, p.m_index0);
+        const ColliderEntry* b = EntryOf(o1, p.m_index1);
+        if (!a || !b || a == b) continue;
+        if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
+        if ((!a->body && !b->body) || a->body == b->body) continue;
+        now.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
+        if (!compound) break;  // one pair per manifold unless children of a compound differ
+      }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    return now;
+  }
+
+  void Deliver(TriggerEvent kind, uint64_t selfId, uint64_t otherId) {
+    ColliderEntry* self = Live(selfId);
+    if (!self || !Live(otherId)) return;
+    SceneObject& own = self->collider->gameObject();
+    SceneObject* bodyObject = self->body ? &self->body->rb->gameObject() : nullptr;
+    const Ref<SceneObject> targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
+    std::vector<Ref<Component>> receivers;
+    for (const Ref<SceneObject>& target : targets) {
+      if (!target) continue;
+      receivers.clear();
+      const auto& components = target->components();
+      for (size_t i = 1; i < components.size(); ++i) receivers.emplace_back(components[i].get());
+      for (const Ref<Component>& ref : receivers) {
+        // A callback may have ended the pair (disabled, deactivated or destroyed a side): stop telling it.
+        ColliderEntry* other = Live(otherId);
+        if (!Live(selfId) || !other) return;
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        switch (kind) {
+          case TriggerEvent::Enter: c->OnTriggerEnter(*other->collider); break;
+          case TriggerEvent::Stay: c->OnTriggerStay(*other->collider); break;
+          case TriggerEvent::Exit: c->OnTriggerExit(*other->collider); break;
+        }
+      }
+    }
+  }
+
+  void DispatchTriggers() {
+    std::vector<PairKey> now = GatherOverlaps();
+    std::vector<std::pair<TriggerEvent, PairKey>> events;
+    // Pairs whose collider left the world (disabled, deactivated, destroyed) end without an exit.
+    for (const PairKey& k : overlapping)
+      if (!std::binary_search(now.begin(), now.end(), k) && Live(k.first) && Live(k.second))
+        events.emplace_back(TriggerEvent::Exit, k);
+    for (const PairKey& k : now)
+      if (!std::binary_search(overlapping.begin(), overlapping.end(), k)) events.emplace_back(TriggerEvent::Enter, k);
+    for (const PairKey& k : now)
+      if (std::binary_search(overlapping.begin(), overlapping.end(), k)) events.emplace_back(TriggerEvent::Stay, k);
+    overlapping = std::move(now);
+    for (const auto& [kind, key] : events) {
+      Deliver(kind, key.first, key.second);
+      Deliver(kind, key.second, key.first);
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components still registered (a world torn down before its objects) must not point at us.
+  for (auto& e : impl_->colliders) {
+    if (e->dead) continue;
+    e->collider->world_ = nullptr;
+    e->collider->entry_ = nullptr;
+  }
+  for (auto& b : impl_->bodies) {
+    if (b->dead) continue;
+    b->rb->world_ = nullptr;
+    b->rb->entry_ = nullptr;
+  }
+}
+
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
+  if (fixedDeltaTime <= 0.f) return;
+  Impl& w = *impl_;
+  w.Sync();
+  w.ApplyForces();
+  w.world.stepSimulation(fixedDeltaTime, 1, fixedDeltaTime);
+  w.WriteBack();
+  w.DispatchTriggers();
+}
+
+void PhysicsWorld::SyncTransforms() {
+  impl_->Sync();
+  impl_->world.updateAabbs();
+}
+
+namespace {
+struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
+  int layerMask;
+  bool hitTriggers;
+  const ColliderEntry* hitEntry = nullptr;
+
+  ClosestHit(const btVector3& from, const btVector3& to, int mask, bool triggers)
+      : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return hitTriggers || o->hasContactResponse();  // Bullet's own callback would hit triggers too
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    // For a compound, Bullet reports the child index as the triangle index.
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderEntry* e = EntryOf(result.m_collisionObject, child);
+    if (!e || !LayerMask(layerMask).Contains(e->collider->gameObject().layer())) return m_closestHitFraction;
+    hitEntry = e;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) {
+  if (!(maxDistance > 0.f)) return false;
+  SyncTransforms();  // a ray right after code moved something must see it there
+  const float length = std::min(maxDistance, Physics::kMaxRayDistance);
+  const btVector3 from = ToBt(ray.origin);
+  const btVector3 to = ToBt(ray.origin + ray.direction * length);
+  ClosestHit callback(from, to, layerMask, hitTriggers);
+  impl_->world.rayTest(from, to, callback);
+  if (!callback.hasHit() || !callback.hitEntry) return false;
+  hit.collider = callback.hitEntry->collider;
+  hit.point = FromBt(callback.m_hitPointWorld);
+  hit.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+  hit.distance = callback.m_closestHitFraction * length;
+  return true;
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->liveColliders.size(); }
+
+size_t PhysicsWorld::simulatedBodyCount() const {
+  size_t n = 0;
+  for (const auto& b : impl_->bodies) n += !b->dead && !b->fellOut;
+  return n;
+}
+
+bool PhysicsWorld::IsSimulated(const Rigidbody& body) const { return body.entry_ && !body.entry_->fellOut; }
+
+bool PhysicsWorld::ReadVelocities(const Rigidbody& body, Vector3& linear, Vector3& angular) const {
+  const BodyEntry* b = body.entry_;
+  if (!b || !b->inWorld) return false;
+  linear = FromBt(b->body->getLinearVelocity());
+  angular = FromBt(b->body->getAngularVelocity());
+  return true;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  assert(!collider.entry_ && "Collider registered twice");
+  if (collider.entry_) return;
+  Impl& w = *impl_;
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->collider = &collider;
+  entry->transform = &collider.transform();
+  entry->id = w.nextId++;
+  collider.entry_ = entry.get();
+  w.liveColliders.emplace(entry->id, entry.get());
+  w.colliders.push_back(std::move(entry));
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  ColliderEntry* e = collider.entry_;
+  if (!e) return;
+  Impl& w = *impl_;
+  w.Detach(*e);
+  e->btShape.reset();
+  e->dead = true;
+  w.liveColliders.erase(e->id);
+  w.haveDead = true;
+  collider.entry_ = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+  assert(!body.entry_ && "Rigidbody registered twice");
+  if (body.entry_) return;
+  Impl& w = *impl_;
+  auto entry = std::make_unique<BodyEntry>();
+  entry->rb = &body;
+  entry->transform = &body.transform();
+  body.entry_ = entry.get();
+  const bool first = w.bodyByTransform.emplace(&body.transform(), entry.get()).second;
+  assert(first && "One Rigidbody per scene object");
+  (void)first;
+  w.bodies.push_back(std::move(entry));
+  ++w.bodyEpoch;
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+  BodyEntry* b = body.entry_;
+  if (!b) return;
+  Impl& w = *impl_;
+  w.TakeOutOfWorld(*b);
+  // Its colliders become static (or join an outer body) at the next sync.
+  while (!b->members.empty()) w.Detach(*b->members.back());
+  if (auto it = w.bodyByTransform.find(&body.transform()); it != w.bodyByTransform.end() && it->second == b)
+    w.bodyByTransform.erase(it);
+  b->dead = true;
+  w.haveDead = true;
+  w.dynamicsDirty = true;
+  ++w.bodyEpoch;
+  body.entry_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace physics_test;
+using testing_support::TestWorld;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+TEST(Triggers, EnterOnceThenStayEachStepThenExitOnce) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {1, 1, 1}, true);
+  Record(zone, log);
+  auto& mover = Spawn(scene, "mover", {-3, 0, 0});
+  Body(mover, true);
+  Box(mover);
+  Record(mover, log);
+
+  struct Case {
+    float x;
+    Lines expected;
+  };
+  const Case steps[] = {
+      {-2.f, {}},
+      {-0.9f, {"zone.Enter(mover)", "mover.Enter(zone)"}},
+      {-0.5f, {"zone.Stay(mover)", "mover.Stay(zone)"}},
+      {0.f, {"zone.Stay(mover)", "mover.Stay(zone)"}},
+      {0.8f, {"zone.Stay(mover)", "mover.Stay(zone)"}},
+      {2.f, {"zone.Exit(mover)", "mover.Exit(zone)"}},
+      {3.f, {}},
+      {0.f, {"zone.Enter(mover)", "mover.Enter(zone)"}},
+  };
+  int i = 0;
+  for (const Case& c : steps) {
+    mover.transform().SetPosition({c.x, 0, 0});
+    Steps(tw, 1);
+    EXPECT_EQ(log.Take(), c.expected) << "step " << i << " at x = " << c.x;
+    ++i;
+  }
+}
+
+// Which kinds of sides make a trigger pair.
+struct Side {
+  enum Kind { Static, Kinematic, Dynamic } kind;
+  bool trigger;
+};
+
+struct PairCase {
+  const char* name;
+  Side a, b;
+  bool counts;
+};
+
+class TriggerPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(TriggerPairs, CountOnlyWithATriggerAndARigidBody) {
+  const PairCase& c = GetParam();
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto make = [&](const char* name, const Side& side, float x) {
+    auto& o = Spawn(scene, name, {x, 0, 0});
+    if (side.kind != Side::Static) Body(o, side.kind == Side::Kinematic);
+    Box(o, {1, 1, 1}, side.trigger);
+    Record(o, log);
+  };
+  make("a", c.a, 0.f);
+  make("b", c.b, 0.5f);
+  Steps(tw, 2);
+  const Lines expected = c.counts ? Lines{"a.Enter(b)", "b.Enter(a)", "a.Stay(b)", "b.Stay(a)"} : Lines{};
+  EXPECT_EQ(log.Take(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TriggerPairs,
+    ::testing::Values(PairCase{"KinematicTriggerAndKinematicSolid", {Side::Kinematic, true}, {Side::Kinematic, false}, true},
+                      PairCase{"TwoKinematicTriggers", {Side::Kinematic, true}, {Side::Kinematic, true}, true},
+                      PairCase{"StaticTriggerAndKinematicSolid", {Side::Static, true}, {Side::Kinematic, false}, true},
+                      PairCase{"KinematicTriggerAndStaticSolid", {Side::Kinematic, true}, {Side::Static, false}, true},
+                      PairCase{"StaticTriggerAndKinematicTrigger", {Side::Static, true}, {Side::Kinematic, true}, true},
+                      PairCase{"StaticTriggerAndDynamicSolid", {Side::Static, true}, {Side::Dynamic, false}, true},
+                      PairCase{"TwoStaticTriggers", {Side::Static, true}, {Side::Static, true}, false},
+                      PairCase{"StaticTriggerAndStaticSolid", {Side::Static, true}, {Side::Static, false}, false},
+                      PairCase{"TwoKinematicSolids", {Side::Kinematic, false}, {Side::Kinematic, false}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Triggers, TriggerAndSolidOfTheSameBodyAreNoPair) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& body = Spawn(scene, "body");
+  Body(body, true);
+  Box(body);
+  auto& sensor = Spawn(scene, "sensor", {0.2f, 0, 0}, &body.transform());
+  Sphere(sensor, 0.5f, true);
+  Record(sensor, log);
+  Steps(tw, 2);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+// Ways a collider leaves the world mid-overlap: none of them reports an exit.
+enum class Leave { DisableCollider, DeactivateObject, DeactivateParent };
+
+class LeavingMidOverlap : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(LeavingMidOverlap, EndsThePairWithoutExitAndComingBackEntersAgain) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {2, 2, 2}, true);
+  Record(zone, log);
+  auto& holder = Spawn(scene, "holder");
+  auto& mover = Spawn(scene, "mover", {0.5f, 0, 0}, &holder.transform());
+  Body(mover, true);
+  auto& box = Box(mover);
+  Record(mover, log);
+  Steps(tw, 2);
+  ASSERT_EQ(log.Take(), (Lines{"zone.Enter(mover)", "mover.Enter(zone)", "zone.Stay(mover)", "mover.Stay(zone)"}));
+
+  auto setPresent = [&](bool on) {
+    switch (GetParam()) {
+      case Leave::DisableCollider: box.SetEnabled(on); break;
+      case Leave::DeactivateObject: mover.SetActive(on); break;
+      case Leave::DeactivateParent: holder.SetActive(on); break;
+    }
+  };
+  setPresent(false);
+  Steps(tw, 3);
+  EXPECT_TRUE(log.Take().empty()) << "no exit, no stay while it is away";
+  setPresent(true);
+  Steps(tw, 2);
+  EXPECT_EQ(log.Take(), (Lines{"zone.Enter(mover)", "mover.Enter(zone)", "zone.Stay(mover)", "mover.Stay(zone)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingMidOverlap,
+                         ::testing::Values(Leave::DisableCollider, Leave::DeactivateObject, Leave::DeactivateParent));
+
+TEST(Triggers, DestroyedSideNeverExits) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {2, 2, 2}, true);
+  Record(zone, log);
+  auto& mover = Spawn(scene, "mover", {0.5f, 0, 0});
+  Body(mover, true);
+  Box(mover);
+  Steps(tw, 1);
+  ASSERT_EQ(log.Take(), (Lines{"zone.Enter(mover)"}));
+  Destroy(mover);
+  Steps(tw, 1);  // still there during this frame's step, gone at its end
+  EXPECT_EQ(log.Take(), (Lines{"zone.Stay(mover)"}));
+  Steps(tw, 3);
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST(Triggers, ChildCollidersReportToTheirObjectAndToTheBodysObject) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& enemy = Spawn(scene, "enemy");
+  Body(enemy, true);
+  Record(enemy, log);
+  // Two solid children in the body's compound; only the foot reaches the zone, so the argument must be it.
+  auto& head = Spawn(scene, "head", {0, 3, 0}, &enemy.transform());
+  Box(head);
+  Record(head, log);
+  auto& foot = Spawn(scene, "foot", {0, -3, 0}, &enemy.transform());
+  Box(foot);
+  Record(foot, log);
+  auto& zone = Spawn(scene, "zone", {0, -3.5f, 0});
+  Box(zone, {1, 1, 1}, true);
+  Record(zone, log);
+  // A trigger child of the same body touching a static solid.
+  auto& hand = Spawn(scene, "hand", {3, 0, 0}, &enemy.transform());
+  Sphere(hand, 0.5f, true);
+  Record(hand, log);
+  auto& wall = Spawn(scene, "wall", {3.8f, 0, 0});
+  Box(wall);
+  Record(wall, log);
+
+  Steps(tw, 1);
+  // Pairs in the order their colliders registered: (foot, zone) then (hand, wall).
+  EXPECT_EQ(log.Take(), (Lines{"foot.Enter(zone)", "enemy.Enter(zone)", "zone.Enter(foot)", "hand.Enter(wall)",
+                               "enemy.Enter(wall)", "wall.Enter(hand)"}));
+  Collider* footCollider = foot.GetComponent<BoxCollider>();
+  EXPECT_EQ(footCollider->attachedRigidbody(), enemy.GetComponent<Rigidbody>());
+  EXPECT_EQ(wall.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+}
+
+// Destroys (at once) whatever tagged "Bomb" enters; may also switch its own collider off.
+class Killer : public Component {
+ public:
+  TriggerLog* log = nullptr;
+  bool disableSelfOnEnter = false;
+  void OnTriggerEnter(Collider& other) override {
+    log->Add("killer.Enter(" + other.gameObject().name() + ")");
+    if (other.CompareTag("Bomb")) DestroyImmediate(other.gameObject());
+    if (disableSelfOnEnter) GetComponent<BoxCollider>()->SetEnabled(false);
+  }
+};
+
+TEST(Triggers, CallbacksMayDestroyTheOtherSide) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {3, 3, 3}, true);
+  zone.AddComponent<Killer>().log = &log;
+  auto& bomb = Spawn(scene, "bomb", {0.5f, 0, 0});
+  bomb.SetTag("Bomb");
+  Body(bomb, true);
+  Box(bomb);
+  Record(bomb, log);
+  auto& gold = Spawn(scene, "gold", {-0.5f, 0, 0});
+  Body(gold, true);
+  Box(gold);
+  Record(gold, log);
+  Ref<SceneObject> bombRef = &bomb;
+
+  Steps(tw, 1);
+  EXPECT_EQ(bombRef, nullptr);
+  EXPECT_EQ(log.Take(), (Lines{"killer.Enter(bomb)", "killer.Enter(gold)", "gold.Enter(zone)"}))
+      << "the destroyed bomb hears nothing more, the gold's pair goes on";
+  Steps(tw, 2);
+  EXPECT_EQ(log.Take(), (Lines{"gold.Stay(zone)", "gold.Stay(zone)"}));
+}
+
+TEST(Triggers, CallbackDisablingItsOwnColliderEndsItsOtherPairsAtOnce) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {3, 3, 3}, true);
+  auto& killer = zone.AddComponent<Killer>();
+  killer.log = &log;
+  killer.disableSelfOnEnter = true;
+  for (const char* name : {"a", "b"}) {
+    auto& o = Spawn(scene, name, {0.5f, 0, 0});
+    Body(o, true);
+    Box(o);
+    Record(o, log);
+  }
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), (Lines{"killer.Enter(a)"}));
+  Steps(tw, 2);
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST(Triggers, DynamicBodyFallingThroughAStaticTriggerEntersAndExits) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone", {0, 0, 0});
+  Box(zone, {4, 1, 4}, true);
+  Record(zone, log);
+  auto& ball = Spawn(scene, "ball", {0, 3, 0});
+  Body(ball, false, true);
+  Sphere(ball, 0.25f);
+  tw.Seconds(2.0, kStep);
+  EXPECT_LT(ball.transform().position().y, -3.f) << "a trigger never holds anything up";
+  ASSERT_GE(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines.front(), "zone.Enter(ball)");
+  EXPECT_EQ(log.lines.back(), "zone.Exit(ball)");
+  EXPECT_EQ(log.Count("zone.Enter(ball)"), 1u);
+}
+
+}  // namespace
