@@ -20,16 +20,21 @@ struct OtherTicker : Component {
   void Update() override { ticks += 2; }
 };
 
-// The yardstick: a plain loop of virtual calls over the same component objects.
-void BM_PlainVirtualLoop(benchmark::State& state) {
-  World world;
-  world.scenes().Register(1, "Bench", [&](Scene& s) {
-    for (int64_t i = 0; i < state.range(0); ++i) {
+// A scene of `count` components, half of each kind.
+void LoadTickers(World& world, int64_t count) {
+  world.scenes().Register(1, "Bench", [count](Scene& s) {
+    for (int64_t i = 0; i < count; ++i) {
       if (i % 2) s.CreateObject("t").AddComponent<Ticker>();
       else s.CreateObject("o").AddComponent<OtherTicker>();
     }
   });
   world.scenes().LoadNow(1);
+}
+
+// The yardstick: a plain loop of virtual calls over the same component objects.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  World world;
+  LoadTickers(world, state.range(0));
   std::vector<Component*> objects;
   for (Component* c : world.scenes().active()->FindObjectsOfType<Component>()) objects.push_back(c);
   for (auto _ : state) {
@@ -42,13 +47,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 // Only the Update pass of a frame: what the scene adds to each virtual call.
 void BM_SceneUpdatePass(benchmark::State& state) {
   World world;
-  world.scenes().Register(1, "Bench", [&](Scene& s) {
-    for (int64_t i = 0; i < state.range(0); ++i) {
-      if (i % 2) s.CreateObject("t").AddComponent<Ticker>();
-      else s.CreateObject("o").AddComponent<OtherTicker>();
-    }
-  });
-  world.scenes().LoadNow(1);
+  LoadTickers(world, state.range(0));
   world.Frame(1.0 / 30);  // Start
   Scene& scene = *world.scenes().active();
   for (auto _ : state) {
@@ -61,10 +60,7 @@ void BM_SceneUpdatePass(benchmark::State& state) {
 // A whole frame (all ten steps) of the same scene.
 void BM_WholeFrame(benchmark::State& state) {
   World world;
-  world.scenes().Register(1, "Bench", [&](Scene& s) {
-    for (int64_t i = 0; i < state.range(0); ++i) s.CreateObject("t").AddComponent<Ticker>();
-  });
-  world.scenes().LoadNow(1);
+  LoadTickers(world, state.range(0));
   world.Frame(1.0 / 30);
   for (auto _ : state) world.Frame(1.0 / 30);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));

@@ -125,9 +125,13 @@ Routine InGameUI::LevelFail() {
   SetActive(self->levelFailPanel, true);
 }
 
-void InGameUI::PlayButtonFeedback() {
+void InGameUI::BeginLoading() {
+  isLoading = true;
+  engine::Time::SetTimeScale(1);
+  engine::Time::SetFixedDeltaTime(kFixedStepAtScaleOne);
   engine::Haptics::Play(engine::HapticPattern::Selection);
   if (audioManager) audioManager->Play("buttonClick");
+  if (transitionCircleAnim) transitionCircleAnim->SetBool("on", true);
 }
 
 void InGameUI::LoadNextLevel() {
@@ -137,11 +141,7 @@ void InGameUI::LoadNextLevel() {
 
 Routine InGameUI::NextLevelSequence() {
   Ref<InGameUI> self = this;
-  isLoading = true;
-  engine::Time::SetTimeScale(1);
-  engine::Time::SetFixedDeltaTime(kFixedStepAtScaleOne);
-  PlayButtonFeedback();
-  if (transitionCircleAnim) transitionCircleAnim->SetBool("on", true);
+  BeginLoading();
   SaveLoadManager::IncreaseFakeLevel();
   // Real time: a paused game still moves on after half a second.
   co_await engine::WaitForSecondsRealtime(0.5f);
@@ -163,11 +163,7 @@ void InGameUI::RestartLevel() {
 
 Routine InGameUI::RestartSequence() {
   Ref<InGameUI> self = this;
-  isLoading = true;
-  engine::Time::SetTimeScale(1);
-  engine::Time::SetFixedDeltaTime(kFixedStepAtScaleOne);
-  PlayButtonFeedback();
-  if (transitionCircleAnim) transitionCircleAnim->SetBool("on", true);
+  BeginLoading();
   co_await engine::WaitForSeconds(1.f);
   if (!self) co_return;
   engine::SceneManager::LoadScene(self->scene().buildIndex());

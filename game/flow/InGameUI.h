@@ -75,5 +75,6 @@ class InGameUI : public engine::Component {
   engine::Routine FinishReveal();
   engine::Routine NextLevelSequence();
   engine::Routine RestartSequence();
-  void PlayButtonFeedback();
+  // The start of a next-level load or a restart: normal speed, feedback, the transition closes.
+  void BeginLoading();
 };
