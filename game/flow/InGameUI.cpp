@@ -4,6 +4,8 @@
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
@@ -33,6 +35,13 @@ void InGameUI::Start() {
   if (saved != scene().buildIndex()) engine::SceneManager::LoadScene(saved);
   if (levelText) levelText->text = std::to_string(SaveLoadManager::GetFakeLevel());
   RescaleCanvas();
+  if (volumeSlider) {
+    Ref<InGameUI> self = this;
+    volumeSlider->onValueChanged.AddListener([self](float) {
+      if (self) self->HandleVolume();
+    });
+  }
+  HandleSoundandHapticStates();
   SendLevelEvents(0);
   if (engine::Transform* parent = transform().parent()) {
     // Everything under the screen's root is disabled and enabled again, so each element starts fresh.
@@ -167,6 +176,87 @@ Routine InGameUI::RestartSequence() {
   co_await engine::WaitForSeconds(1.f);
   if (!self) co_return;
   engine::SceneManager::LoadScene(self->scene().buildIndex());
+}
+
+void InGameUI::PauseGame() {
+  SetActive(pausePanel, true);
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->Play("buttonClick");
+  // No physics step runs while paused: the fixed step follows the scale down to 0.
+  engine::Time::SetTimeScale(0);
+  engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kFixedStepAtScaleOne);
+}
+
+void InGameUI::ResumeGame() {
+  engine::Time::SetTimeScale(1);
+  engine::Time::SetFixedDeltaTime(kFixedStepAtScaleOne);
+  Ref<InGameUI> self = this;
+  Invoke(
+      [self] {
+        if (self) self->ClosePausePanel();
+      },
+      0.2f);
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->Play("buttonClick");
+}
+
+void InGameUI::ClosePausePanel() { SetActive(pausePanel, false); }
+
+void InGameUI::IncreaseTimeScale() {
+  // The fifth press runs the game at triple speed; the count then starts over.
+  if (++timescalePressCount <= 4) return;
+  engine::Time::SetTimeScale(3);
+  engine::Time::SetFixedDeltaTime(3 * kFixedStepAtScaleOne);
+  timescalePressCount = 0;
+  SetActive(pausePanel, false);
+}
+
+void InGameUI::HandleSoundandHapticStates() {
+  hapticIsOn = SaveLoadManager::GetHapticState();
+  // Setting the slider runs HandleVolume at once when the value changes.
+  if (volumeSlider) volumeSlider->SetValue(SaveLoadManager::GetSoundVolume());
+  UpdateSoundIcon();
+  engine::Haptics::SetEnabled(hapticIsOn);
+  DrawToggle(hapticFillImage, hapticHandleImage, hapticIsOn);
+}
+
+void InGameUI::HandleVolume() {
+  if (!volumeSlider) return;
+  SaveLoadManager::SetSoundVolume(volumeSlider->value());
+  UpdateSoundIcon();
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->ChangeVolume();
+}
+
+void InGameUI::UpdateSoundIcon() {
+  if (!soundIcon || !volumeSlider) return;
+  soundIcon->sprite = volumeSlider->value() < 0.05f ? soundOffSprite : soundOnSprite;
+}
+
+void InGameUI::DrawToggle(const Ref<engine::Image>& fill, const Ref<engine::Image>& handle, bool on) {
+  if (fill) fill->sprite = on ? fillToggleOnSprite : fillToggleOffSprite;
+  if (handle) {
+    handle->sprite = on ? handleToggleOnSprite : handleToggleOffSprite;
+    engine::RectTransform::Ensure(handle->gameObject()).SetAnchoredPosition({on ? 45.f : -45.f, -5.4f});
+  }
+}
+
+void InGameUI::ToggleHaptic() {
+  const bool on = !SaveLoadManager::GetHapticState();
+  hapticIsOn = on;
+  SaveLoadManager::SetHapticState(on ? 1 : 0);
+  engine::Haptics::SetEnabled(on);
+  DrawToggle(hapticFillImage, hapticHandleImage, on);
+  // Felt only when the setting was just turned on.
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->Play("buttonClick");
+}
+
+void InGameUI::ToggleNotification() {
+  // Notifications have no setting of their own yet: the toggle mirrors the haptic one.
+  DrawToggle(notificationFillImage, notificationHandleImage, hapticIsOn);
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->Play("buttonClick");
 }
 
 void InGameUI::SendLevelEvents(int id) {

@@ -13,6 +13,7 @@ class Text;
 class Slider;
 class Animator;
 class CanvasScaler;
+class Image;
 }  // namespace engine
 class AudioManager;
 class PlayerAttackBehaviour;
@@ -39,7 +40,24 @@ class InGameUI : public engine::Component {
   bool levelFinished = false;
   bool levelStarted = false;
 
+  // Pause panel and settings.
+  engine::Ref<engine::SceneObject> pausePanel;
+  engine::Ref<engine::Image> soundIcon;
+  std::string soundOnSprite;
+  std::string soundOffSprite;
+  engine::Ref<engine::Slider> volumeSlider;
+  engine::Ref<engine::Image> hapticHandleImage;
+  engine::Ref<engine::Image> hapticFillImage;
+  engine::Ref<engine::Image> notificationHandleImage;
+  engine::Ref<engine::Image> notificationFillImage;
+  std::string fillToggleOnSprite;
+  std::string fillToggleOffSprite;
+  std::string handleToggleOnSprite;
+  std::string handleToggleOffSprite;
+
  private:
+  bool hapticIsOn = true;
+  int timescalePressCount = 0;
   int maxLevelPrizeIconCount = 0;
 
  public:
@@ -57,6 +75,17 @@ class InGameUI : public engine::Component {
   void StartLevel();
   void LoadNextLevel();
   void RestartLevel();
+  void PauseGame();
+  void ResumeGame();
+  void IncreaseTimeScale();
+  void ToggleHaptic();
+  void ToggleNotification();
+  // Scene opening: the saved settings onto the pause panel and the haptics flag.
+  void HandleSoundandHapticStates();
+  // The volume slider's change listener.
+  void HandleVolume();
+  bool isHapticOn() const { return hapticIsOn; }
+  int pressesTowardFastForward() const { return timescalePressCount; }
 
   // The completion and failure sequences; the caller runs them as routines it owns.
   engine::Routine LevelComplete();
@@ -72,6 +101,10 @@ class InGameUI : public engine::Component {
   void RescaleCanvas();
   void HideInRunInterface();
   static void ShowOneChildAtRandom(engine::Transform& holder);
+  void ClosePausePanel();
+  void UpdateSoundIcon();
+  // Draws a settings toggle: sprites and the handle's place, on or off.
+  void DrawToggle(const engine::Ref<engine::Image>& fill, const engine::Ref<engine::Image>& handle, bool on);
   engine::Routine FinishReveal();
   engine::Routine NextLevelSequence();
   engine::Routine RestartSequence();

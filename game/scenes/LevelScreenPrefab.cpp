@@ -96,6 +96,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   SceneObject& pause = Rect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});
   AddImage(pause, "pause", Color::White(), true);
+  Button& pauseButton = pause.AddComponent<Button>();
   ui.pauseButton = &pause;
 
   SceneObject& progress = Rect(s, "ProgressSlider", canvas, {0.5f, 1}, {0.5f, 1}, {0, -800}, {2000, 120});
@@ -145,6 +146,51 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   fail.SetActive(false);
   ui.levelFailPanel = &fail;
 
+  // Pause panel with the settings and the fast-forward control.
+  SceneObject& pausePanel = FullScreen(s, "PausePanel", canvas);
+  AddImage(pausePanel, "", Color(0.f, 0.f, 0.f, 0.6f), true);
+  AddText(s, "PauseTitle", pausePanel.transform(), "PAUSED", 300, {0, 1700}, {2400, 500});
+  ui.soundOnSprite = "soundOn";
+  ui.soundOffSprite = "soundOff";
+  ui.fillToggleOnSprite = "toggleFillOn";
+  ui.fillToggleOffSprite = "toggleFillOff";
+  ui.handleToggleOnSprite = "toggleHandleOn";
+  ui.handleToggleOffSprite = "toggleHandleOff";
+  SceneObject& icon = Rect(s, "SoundIcon", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-1100, 700},
+                           {300, 300});
+  ui.soundIcon = &AddImage(icon, ui.soundOnSprite, Color::White());
+  SceneObject& volume = Rect(s, "VolumeSlider", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 700},
+                             {1900, 140});
+  AddImage(volume, "sliderBackground", Color(1.f, 1.f, 1.f, 0.3f), true).type = Image::Type::Sliced;
+  SceneObject& volumeFill = Rect(s, "Fill", volume.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddImage(volumeFill, "sliderFill", Color(0.3f, 0.8f, 1.f)).type = Image::Type::Sliced;
+  Slider& volumeSlider = volume.AddComponent<Slider>();
+  volumeSlider.SetMinValue(0);
+  volumeSlider.SetMaxValue(1);
+  volumeSlider.SetValueWithoutNotify(1);
+  volumeSlider.fillRect = &RectTransform::Ensure(volumeFill);
+  ui.volumeSlider = &volumeSlider;
+
+  auto toggle = [&](const std::string& name, const std::string& caption, float y, Ref<Image>& fillField,
+                    Ref<Image>& handleField) -> Button& {
+    AddText(s, name + "Caption", pausePanel.transform(), caption, 180, {-700, y}, {1200, 300});
+    SceneObject& t = Rect(s, name, pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {700, y}, {300, 150});
+    fillField = &AddImage(t, ui.fillToggleOnSprite, Color::White(), true);
+    SceneObject& handle = Rect(s, name + "Handle", t.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {45, -5.4f},
+                               {130, 130});
+    handleField = &AddImage(handle, ui.handleToggleOnSprite, Color::White());
+    return t.AddComponent<Button>();
+  };
+  Button& hapticToggle = toggle("ToggleHaptic", "VIBRATION", 200, ui.hapticFillImage, ui.hapticHandleImage);
+  Button& notificationToggle =
+      toggle("ToggleNotification", "NOTIFICATIONS", -200, ui.notificationFillImage, ui.notificationHandleImage);
+  Button& resume = AddButton(s, "ResumeGame", pausePanel.transform(), {0, -900}, {1400, 420}, "RESUME",
+                             Color(0.2f, 0.75f, 0.3f));
+  Button& fastForward = AddButton(s, "IncreaseTimeScale", pausePanel.transform(), {0, -1500}, {700, 300}, ">>",
+                                  Color(0.35f, 0.35f, 0.45f));
+  pausePanel.SetActive(false);
+  ui.pausePanel = &pausePanel;
+
   // The screen transition closes over everything before a scene load.
   SceneObject& transition = FullScreen(s, "TransitionCircle", canvas);
   Animator& anim = transition.AddComponent<Animator>();
@@ -160,6 +206,21 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   });
   restart.onClick.AddListener([uiRef] {
     if (uiRef) uiRef->RestartLevel();
+  });
+  pauseButton.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->PauseGame();
+  });
+  resume.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->ResumeGame();
+  });
+  fastForward.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->IncreaseTimeScale();
+  });
+  hapticToggle.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->ToggleHaptic();
+  });
+  notificationToggle.onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->ToggleNotification();
   });
   return ui;
 }
