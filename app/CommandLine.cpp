@@ -42,6 +42,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
   cli.add_option("--save", o.savePath, "Save file (SQLite); default $XDG_DATA_HOME/fistline/save.db");
   cli.add_option("--events", o.eventsPath, "Event log (JSON lines); default beside the save file");
   cli.add_option("--input", o.inputPath, "Scripted input: '<seconds> <action> [args]' per line");
+  cli.add_flag("--measure-startup", o.measureStartup,
+               "Print the time from program start to the first presented frame, then exit");
   cli.add_option("--assets", o.assetsPath, "The assets folder; default: found beside the program");
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels, e.g. 1080x1920");

@@ -19,6 +19,8 @@ struct Options {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool screenGiven = false;
+  // Print the time from program start to the first presented frame, then exit (windowed runs).
+  bool measureStartup = false;
 };
 
 struct ParseOutcome {

@@ -4,6 +4,9 @@
 #include "GameServices.h"
 #include "HeadlessLoop.h"
 #include "ScriptedInput.h"
+#if FISTLINE_WINDOW
+#include "WindowedLoop.h"
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
@@ -58,6 +61,17 @@ int main(int argc, char** argv) {
     script = std::make_unique<app::ScriptPlayer>(std::move(loaded.actions));
   }
 
+#if FISTLINE_WINDOW
+  const bool windowed = !options.headless && app::WindowedLoop::DisplayPresent();
+#else
+  const bool windowed = false;
+#endif
+  if (options.measureStartup && !windowed) {
+    std::cerr << "fistline: --measure-startup times the first presented frame, so it needs a window (a display, "
+                 "without --headless)\n";
+    return 2;
+  }
+
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
 
@@ -82,11 +96,34 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+#if FISTLINE_WINDOW
+  // The window comes after the assets (a bad asset stops the program before anything opens) and before the
+  // first scene, so that scene's sounds are made on the real mixer.
+  std::unique_ptr<app::WindowedLoop> window;
+  if (windowed) {
+    window = std::make_unique<app::WindowedLoop>();
+    if (!window->Open(world, options)) {
+      std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
+      engine::Prefs::Unbind();
+      return 1;
+    }
+  }
+#endif
+
   world.scenes().LoadNow(0);
-  app::RunHeadless(world, script.get(), options.seconds, gStop);
+  int exitCode = 0;
+#if FISTLINE_WINDOW
+  if (window)
+    exitCode = window->Run(world, script.get(), options.seconds, gStop, options.measureStartup);
+  else
+#endif
+    app::RunHeadless(world, script.get(), options.seconds, gStop);
 
   // Every write is committed as it happens; closing the scene first lets its components finish cleanly.
   world.scenes().UnloadActive();
+#if FISTLINE_WINDOW
+  if (window) window->Close(world);
+#endif
   engine::Prefs::Unbind();
-  return 0;
+  return exitCode;
 }

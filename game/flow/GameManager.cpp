@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/EventManager.h"
 
 void GameManager::Awake() {
@@ -19,3 +20,10 @@ void GameManager::OnDisable() { EventManager::getGameManager.Remove(this); }
 void GameManager::SpeedUp() { cubeSpeed = 0.f; }
 
 GameManager* GameManager::GetGameManager() { return GetComponent<GameManager>(); }
+
+void GameManager::Update() {
+#ifdef FISTLINE_DEV_KEYS
+  if (engine::Input::GetKeyDown(engine::KeyCode::P) && A && target)
+    StartCoroutine(A->SetTargetEnum(target->transform().position()));
+#endif
+}

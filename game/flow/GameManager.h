@@ -36,6 +36,8 @@ class GameManager : public singleton<GameManager> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Development shortcut: P throws one punch of the player's arm at `target`.
+  void Update() override;
 
  private:
   GameManager* GetGameManager();

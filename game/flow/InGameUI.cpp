@@ -8,7 +8,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/arm/GroundController.h"
+#include "game/arm/PlayerAttackBehaviour.h"
 #include "game/audio/AudioManager.h"
+#include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
 #include "game/flow/GameManager.h"
 
@@ -73,12 +76,18 @@ void InGameUI::Update() {
     SetActive(levelFailPanel, false);
     StartCoroutine(LevelFail());
   }
+  if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
+    if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
+      currencies->UpdateCurrency(100, CurrencyTypes::Coins, false, false);
+  }
 #endif
 }
 
 void InGameUI::StartLevel() {
   levelStarted = true;
   SetActive(tapToStartPanel, false);
+  // The tap throws the first punch; from then on the arm keeps punching by itself.
+  if (A && target) StartCoroutine(A->SetTargetEnum(target->transform().position()));
   if (GameManager* gm = GameManager::instance.get()) {
     gm->gamestate = GameManager::GameState::InGame;
     SetActive(gm->mainCamera, false);
@@ -92,6 +101,8 @@ Routine InGameUI::FinishReveal() {
   co_await engine::WaitForSeconds(30.f);
   if (!self) co_return;
   SetActive(self->finishObject, true);
+  // The ground streams twice as fast toward the finish.
+  if (GroundController* ground = GroundController::instance.get()) ground->offsetSpeed = 2;
 }
 
 void InGameUI::ShowOneChildAtRandom(engine::Transform& holder) {

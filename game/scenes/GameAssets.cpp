@@ -11,6 +11,10 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   const fs::path screenFile = assetsDir / "data" / "levelScreen.json";
   assets->levelScreen = LevelScreenConfig::Load(screenFile);
   assets->sounds = SoundCatalog::Load(assetsDir / "data" / "sounds.json");
+  assets->steering = SteeringConfig::Load(assetsDir / "data" / "steering.json");
+  assets->arms = ArmsConfig::Load(assetsDir / "data" / "arms.json");
+  assets->years = YearPanelConfig::Load(assetsDir / "data" / "years.json");
+  assets->currencies = CurrencyConfig::Load(assetsDir / "data" / "currencies.json");
 
   // The level count is the number of level files, and the tunable must say the same.
   int files = 0;

@@ -1,9 +1,13 @@
 #pragma once
 // Everything the scenes are built from, read and validated once at start-up (a bad file stops the
 // program before the first frame). Each subsystem adds its own tunables here and loads them in Load().
+#include "game/scenes/ArmsConfig.h"
 #include "game/scenes/LevelData.h"
 #include "game/scenes/LevelScreenConfig.h"
 #include "game/scenes/SoundCatalog.h"
+#include "game/scenes/SteeringConfig.h"
+#include "game/scenes/YearPanelConfig.h"
+#include "game/scenes/CurrencyConfig.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +17,10 @@ struct GameAssets {
   std::filesystem::path dir;
   LevelScreenConfig levelScreen;
   SoundCatalog sounds;
+  SteeringConfig steering;
+  ArmsConfig arms;
+  YearPanelConfig years;
+  CurrencyConfig currencies;
   std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
 
   // Throws AssetError naming the file, the field and what was expected.

@@ -1,6 +1,8 @@
 #pragma once
 // What one level file (assets/levels/levelK.json) places in its scene.
 #include "engine/core/Math.h"
+#include "game/run/DoorState.h"
+#include "game/run/MultiplierDoorState.h"
 
 #include <filesystem>
 #include <vector>
@@ -14,6 +16,18 @@ struct LevelData {
   engine::Vector3 playerPosition{0, 0, 0};
   engine::Vector3 target{0, 1, 4};         // where the first punch is aimed
   engine::Vector3 finishZone{0, 0, 60};    // the finish zone's place, shown 30 s into the run
+  // A gate on the track ("gates", optional): its place, and for a gate set by hand ("kind", "value",
+  // "step", optional "sign" that must agree with the value) what a random draw would give it.
+  struct Gate {
+    float z = 0;  // depth along the track, away from the player
+    float x = 0;  // lateral place
+    bool setByHand = false;
+    DoorState kind = DoorState::PunchRate;
+    MultiplierDoorState sign = MultiplierDoorState::plus;
+    int32_t value = 0;
+    int32_t step = 1;
+  };
+  std::vector<Gate> gates;
 
   // Throws AssetError naming the file and field.
   static LevelData Load(const std::filesystem::path& file);

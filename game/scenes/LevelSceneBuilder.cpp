@@ -9,7 +9,12 @@
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/LevelContext.h"
 #include "game/scenes/LevelData.h"
+#include "game/scenes/GroundPrefab.h"
 #include "game/scenes/LevelScreenPrefab.h"
+#include "game/scenes/PlayerPrefab.h"
+#include "game/scenes/YearPanelPrefab.h"
+#include "game/scenes/CurrencyPrefab.h"
+#include "game/scenes/GatePrefab.h"
 
 using namespace engine;
 
@@ -24,7 +29,7 @@ void BuildAudio(Scene& s, const SoundCatalog& catalog) {
     sound.volume = e.volume;
     sound.pitch = e.pitch;
     sound.loop = e.loop;
-    sound.clip = AudioClip::Silent(e.name, e.seconds);
+    sound.clip = e.clip;  // synthesized once when the assets loaded, shared by every level
     audio.sounds.push_back(sound);
   }
 }
@@ -83,5 +88,9 @@ void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level)
   LevelContext context{s, assets, level, gm, ui, ui.transform(), startCamera, runCamera, player, target, finish, nullptr, {}, {}};
   // Each subsystem adds its part of the level here, in this order (later builders read what earlier
   // ones filled into the context).
-  (void)context;
+  BuildPlayerArms(context);
+  BuildSteeringAndGround(context);
+  BuildYearPanel(context);
+  BuildCurrencies(context);
+  BuildGates(context);
 }

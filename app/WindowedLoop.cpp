@@ -1,0 +1,97 @@
+#include "WindowedLoop.h"
+
+#include "CommandLine.h"
+#include "StartupClock.h"
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/platform/SdlMixerBackend.h"
+#include "engine/platform/SdlRumbleHaptics.h"
+#include "engine/services/Haptics.h"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+// What is left once the device is closed: ticks are taken and nothing is felt.
+class NoHaptics : public engine::HapticsBackend {
+ public:
+  void Play(engine::HapticPattern) override {}
+};
+}  // namespace
+
+struct WindowedLoop::State {
+  engine::SdlApp window;
+  engine::SdlRumbleHaptics* rumble = nullptr;  // owned by the world's services
+  bool mixerInstalled = false;
+  bool rumbleInstalled = false;
+};
+
+WindowedLoop::WindowedLoop() : state_(std::make_unique<State>()) {}
+WindowedLoop::~WindowedLoop() = default;
+
+bool WindowedLoop::DisplayPresent() { return engine::SdlApp::DisplayAvailable(); }
+
+bool WindowedLoop::Open(engine::World& world, const Options& options) {
+  State& s = *state_;
+  engine::WindowOptions window;
+  if (options.screenGiven) {
+    window.width = options.screenWidth;
+    window.height = options.screenHeight;
+  }
+  if (!s.window.Open(window)) return false;
+  world.screenWidth = s.window.pixelWidth();
+  world.screenHeight = s.window.pixelHeight();
+
+  // Without an audio device the game stays on the silent backend; it plays on, with the same timing.
+  auto mixer = std::make_unique<engine::SdlMixerBackend>();
+  if (mixer->Open()) {
+    world.services().Set<engine::AudioBackend>(std::unique_ptr<engine::AudioBackend>(mixer.release()));
+    s.mixerInstalled = true;
+  }
+  auto rumble = std::make_unique<engine::SdlRumbleHaptics>();
+  s.rumble = rumble.get();
+  engine::Haptics::Install(std::move(rumble));
+  s.rumbleInstalled = true;
+  return true;
+}
+
+int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+                      const std::atomic<bool>& stopRequested, bool measureStartup) {
+  State& s = *state_;
+  engine::LoopHooks hooks;
+  hooks.beforeFrame = [&](double loopSeconds) {
+    if (seconds && loopSeconds + 1e-9 >= *seconds) return true;
+    return script && script->FeedDue(world, loopSeconds);
+  };
+  if (measureStartup) {
+    hooks.framePresented = [](uint64_t frame) {
+      std::printf("startup: %.1f ms from program start to the first presented frame\n",
+                  SecondsSinceProgramStart() * 1000.0);
+      std::fflush(stdout);
+      return frame >= 1;
+    };
+  }
+  hooks.devicesChanged = [&s] {
+    if (s.rumble) s.rumble->RescanDevices();
+  };
+  const engine::LoopStats stats = s.window.Run(world, hooks, stopRequested);
+  engine::Log::Info("Window: {} frames in {:.1f} s", stats.frames, stats.seconds);
+  return 0;
+}
+
+void WindowedLoop::Close(engine::World& world) {
+  State& s = *state_;
+  // Sources of a scene still alive would call into a closed mixer; the silent backend takes them over.
+  if (s.mixerInstalled) world.services().Set<engine::AudioBackend>(std::make_unique<engine::NullAudioBackend>());
+  if (s.rumbleInstalled) engine::Haptics::Install(std::make_unique<NoHaptics>());
+  s.mixerInstalled = s.rumbleInstalled = false;
+  s.rumble = nullptr;
+  s.window.Close();
+}
+
+}  // namespace app

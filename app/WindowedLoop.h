@@ -1,0 +1,44 @@
+#pragma once
+// The game in a window: opens the window, the audio device and rumble haptics, installs them as the world's
+// backends (before any scene is built, so every voice lands on the real mixer), and runs the paced frame loop.
+// The --input script feeds the same input the window's events do, at real seconds since the loop began.
+#include "HeadlessLoop.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct Options;
+
+class WindowedLoop {
+ public:
+  WindowedLoop();
+  ~WindowedLoop();
+  WindowedLoop(const WindowedLoop&) = delete;
+  WindowedLoop& operator=(const WindowedLoop&) = delete;
+
+  // A display the program can open a window on (DISPLAY or WAYLAND_DISPLAY set and SDL video starts).
+  static bool DisplayPresent();
+
+  // False (after a log line) when the window cannot be opened. A missing audio device only silences the game.
+  bool Open(engine::World& world, const Options& options);
+  // Until the window closes, Escape, a quit (the game's or the script's), the time limit or `stopRequested`.
+  // With measureStartup it ends after the first presented frame and prints how long the program took to get
+  // there. Returns the exit code.
+  int Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+          const std::atomic<bool>& stopRequested, bool measureStartup);
+  // Closes the devices; the world's backends are put back to silent ones first.
+  void Close(engine::World& world);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Draws a Scene with OpenGL ES 3.0: the main camera's 3D view (mesh renderers, tube renderers, world-space
+// text, particles) and then every screen-space canvas on top.
+//
+// Contract:
+//  - Init() is called once, after a GL ES 3.0 context has been made current on the calling thread. It
+//    compiles the shaders and builds the procedural textures, the sprite atlas and the font faces. It returns
+//    false (after one log line naming what failed) when any of that fails; the renderer then draws nothing.
+//  - Render() draws one frame of `scene` into the current framebuffer of size width x height pixels. It
+//    only reads the scene (meshes and glyphs it builds are cached inside the renderer), so it may be called
+//    at any point after the frame's end-of-frame step.
+//  - lastFrame() reports the GL draw calls and triangles of the latest Render().
+//  - ReadPixels() reads back the current framebuffer as tightly packed RGBA8, rows bottom to top (GL order).
+//  - Shutdown() frees every GL object while the context is still current; it is safe to call twice and the
+//    destructor does not touch GL (the context may be gone by then).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::gl {
+
+class GlRenderer {
+ public:
+  struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+  };
+
+  // `assetsDirectory` holds fonts/DejaVuSans.ttf; empty = $FISTLINE_ASSETS, else "assets" in the working
+  // directory. Without the font the renderer still draws everything but text (and logs one line).
+  explicit GlRenderer(std::string assetsDirectory = {});
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool Init();
+  void Render(engine::Scene& scene, int width, int height);
+  FrameStats lastFrame() const;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  void Shutdown();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine::gl

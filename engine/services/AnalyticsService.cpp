@@ -1,0 +1,31 @@
+#include "engine/services/AnalyticsService.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+AnalyticsBackend* Backend() { return World::Current().services().Get<AnalyticsBackend>(); }
+}  // namespace
+
+void AnalyticsService::LevelStarted(int level) {
+  if (AnalyticsBackend* b = Backend()) b->LevelStarted(level);
+}
+
+void AnalyticsService::LevelCompleted(int level) {
+  if (AnalyticsBackend* b = Backend()) b->LevelCompleted(level);
+}
+
+void AnalyticsService::LevelFailed(int level) {
+  if (AnalyticsBackend* b = Backend()) b->LevelFailed(level);
+}
+
+void AnalyticsService::CustomEvent(std::string name, int value) {
+  if (AnalyticsBackend* b = Backend()) b->CustomEvent(name, value);
+}
+
+AnalyticsBackend& AnalyticsService::Install(std::unique_ptr<AnalyticsBackend> backend) {
+  return World::Current().services().Set<AnalyticsBackend>(std::move(backend));
+}
+
+}  // namespace engine

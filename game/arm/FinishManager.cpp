@@ -1,0 +1,3 @@
+#include "game/arm/FinishManager.h"
+
+void FinishManager::Start() { instance = this; }

@@ -1,0 +1,103 @@
+#pragma once
+// The scene's registry of currencies. Every change of a balance goes through UpdateCurrency, which updates
+// the currency's label, raises its change notifications and saves the balance under "Currency_<type name>".
+// Balances are loaded when the handler is created and live in memory for the life of the scene.
+//
+// A scene holds one handler: a newer one destroys the older handler component and takes over `Instance`.
+// Lookups by type take the first configured currency of that type; asking about a type that has no entry
+// changes nothing, reads a balance of 0 and raises no notification.
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "game/economy/CurrencyTypes.h"
+#include "game/flow/MulticastCallback.h"
+#include "game/helpers/Pool.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Camera;
+class Canvas;
+class Text;
+}  // namespace engine
+
+class CurrenciesHandler : public engine::Component {
+ public:
+  // Seconds a flying icon and a thrown 3D object stay out before their pools may hand them out again.
+  static constexpr float kIconBusySeconds = 1.5f;
+  static constexpr float k3DObjectBusySeconds = 3.0f;
+  // The animator trigger a change that asks for animation sets.
+  static constexpr std::string_view kPopTrigger = "pop";
+
+  // One configured currency: its balance, its label and the objects of its fly-out.
+  class Currency {
+   public:
+    std::string name;  // display name; never part of a save key
+
+   private:
+    int64_t amount_ = 0;
+
+   public:
+    engine::Vector3 iconScale{1, 1, 1};
+    CurrencyTypes type = CurrencyTypes::Coins;
+    MulticastCallback<void()> OnChanged;
+    engine::Ref<engine::Text> amountText;  // optional
+    engine::Ref<engine::Animator> anim;
+    std::string icon;  // sprite id
+    engine::PrefabRef objectTemplate;  // needs a Rigidbody; only currencies thrown as 3D objects set it
+    engine::Ref<engine::Transform> iconTarget;
+    Korvel::Helpers::Pool<engine::Rigidbody> spawnedObjs;
+
+    int64_t amount() const { return amount_; }
+    const std::string& Icon() const { return icon; }
+    // The world position of `iconTarget` (the origin when it is not set).
+    engine::Vector3 GetTargetPos() const;
+
+    // Loads the balance and creates the 3D object pool.
+    void Init();
+    // Adds `amount` (negative for a purchase), refreshes the label, raises OnChanged, sets the "pop" trigger
+    // with `playAnim` and saves unless `fromStart`.
+    void Update(int64_t amount, bool playAnim, bool fromStart);
+    void Save();
+    engine::Rigidbody* Get3DObj();
+
+   private:
+    void Load();
+  };
+
+  static inline engine::Ref<CurrenciesHandler> Instance;
+
+  std::vector<Currency> currencies;
+  engine::Ref<engine::Image> floatingIcon;  // template of the flying icon; its parent is the layer they fly in
+  engine::Ref<engine::Camera> cam;
+  engine::Ref<engine::Camera> canvasCam;
+  engine::Ref<engine::Canvas> canvas;
+  engine::AnimationCurve outBack;
+  engine::AnimationCurve inSine;
+  engine::Vector3 min3DCurrencyExplosionForce{-150, 150, -150};
+  engine::Vector3 max3DCurrencyExplosionForce{150, 450, 150};
+  Korvel::Helpers::Pool<engine::Image> icons;
+  MulticastCallback<void()> OnCurrencyChanged;
+
+  // The registered handler, else the active scene's (which then becomes registered); null when there is none.
+  static CurrenciesHandler* GetInstance();
+
+  void UpdateCurrency(int64_t amount, CurrencyTypes type, bool fromStart, bool playAnim);
+  void AddCurrencyOnChangedAction(CurrencyTypes type, std::function<void()> act);
+  int64_t GetAmount(CurrencyTypes type) const;
+  // The balance, as a 32-bit float, is at least `amount`.
+  bool CanBuy(float amount, CurrencyTypes type) const;
+  std::string GetCurrencyIcon(CurrencyTypes type) const;
+  std::string GetCurrencyName(CurrencyTypes type) const;
+
+  void Awake() override;
+
+ private:
+  Currency* Find(CurrencyTypes type);
+  const Currency* Find(CurrencyTypes type) const;
+};

@@ -1,0 +1,167 @@
+#include "game/run/Multiplier.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/run/YearManager.h"
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
+  const Vector3 delta = target - current;
+  const float distance = glm::length(delta);
+  if (distance <= maxDistance || distance == 0.f) return target;
+  return current + delta / distance * maxDistance;
+}
+
+void SetActive(const Ref<SceneObject>& object, bool value) {
+  if (SceneObject* o = object.get()) o->SetActive(value);
+}
+
+void SetText(const Ref<Text>& label, std::string text) {
+  if (Text* t = label.get()) t->text = std::move(text);
+}
+
+// The kind's odds out of 100 draws: 40 punch rate, 40 years, 20 gold.
+constexpr int32_t kPunchRateBelow = 40;
+constexpr int32_t kYearBelow = 80;
+
+}  // namespace
+
+float Multiplier::KnockBackDistance(int32_t years) {
+  // Knock-back grows with the era; the era drops the fraction toward zero, so -99..99 years is era 0.
+  const int32_t era = years / 100;
+  return static_cast<float>(era) / 2.5f + 1.f;
+}
+
+float Multiplier::KnockBackDistance() { return KnockBackDistance(YearManager::GetYear()); }
+
+void Multiplier::Start() {
+  isSlide = true;
+  if (!isSetManuel) DrawKindAndValue();
+  ShowCaption();
+  SetText(plusText, "+" + std::to_string(plusValue));
+  CheckDoor();
+  CopyBuffPath();
+}
+
+void Multiplier::DrawKindAndValue() {
+  // Draw order matters for seeded runs: the kind, then the value, then the step.
+  const int32_t r = Random::Range(0, 100);
+  if (r < kYearBelow) {
+    Doorstate = r < kPunchRateBelow ? DoorState::PunchRate : DoorState::Year;
+    textValue = Random::Range(-20, 20);
+    plusValue = Random::Range(1, 5);
+  } else {
+    Doorstate = DoorState::Gold;
+    textValue = Random::Range(10, 50);
+    plusValue = Random::Range(3, 10);
+  }
+}
+
+void Multiplier::ShowCaption() {
+  switch (Doorstate) {
+    case DoorState::Gold: SetActive(GoldText, true); break;
+    case DoorState::Year: SetActive(yearText, true); break;
+    case DoorState::PunchRate: SetActive(punchRateText, true); break;
+  }
+}
+
+void Multiplier::CopyBuffPath() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
+    // A path point that has gone, or one without an angle, must not derail the flight: the point is
+    // skipped, and a missing angle flies level.
+    SceneObject* point = gm->buffPositions[i].get();
+    if (!point) continue;
+    buffTransforms.push_back(point->transform().position());
+    buffRotation.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
+  }
+}
+
+void Multiplier::Update() {
+  const float dt = Time::deltaTime();
+  GameManager* gm = GameManager::instance.get();
+
+  if (isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
+    transform().Translate(Vector3(-1, 0, 0) * (kSlideSpeed * dt));  // along the gate's own left
+
+  if (isBuff) {
+    const size_t index = static_cast<size_t>(buffTransformsIndex);
+    if (index + 1 >= buffTransforms.size()) {
+      // Past the last path point (only the end marker left): go on into the player.
+      isBuff = false;
+      isBuffPlayer = true;
+    } else {
+      const Vector3 point = buffTransforms[index];
+      transform().SetPosition(MoveTowards(transform().position(), point, kFlightSpeed * dt));
+      // The angles are plain numbers: from 350 toward 10 the gate turns down through 340.
+      const float roll = index < buffRotation.size() ? buffRotation[index] : 0.f;
+      const float z = Mathf::MoveTowards(transform().eulerAngles().z, roll, kTurnSpeed * dt);
+      transform().SetRotation(Euler(0, 0, z));
+      if (glm::distance(transform().position(), point) < kArrivalDistance) {
+        if (index + 2 == buffTransforms.size()) {
+          isBuff = false;
+          isBuffPlayer = true;
+        }
+        ++buffTransformsIndex;
+      }
+    }
+  }
+
+  if (isBuffPlayer && gm) {
+    if (SceneObject* player = gm->Player.get()) {
+      transform().SetPosition(MoveTowards(transform().position(), player->transform().position(), kFlightSpeed * dt));
+      const float z = Mathf::MoveTowards(transform().eulerAngles().z, 0.f, kTurnSpeed * dt);
+      transform().SetRotation(Euler(0, 0, z));
+    }
+  }
+}
+
+void Multiplier::CheckDoor() {
+  const bool negative = textValue < 0;
+  SetActive(greenDoor, !negative);
+  SetActive(redDoor, negative);
+  SetText(doorText, negative ? std::to_string(textValue) : "+" + std::to_string(textValue));
+}
+
+void Multiplier::PunchDoor() {
+  if (ParticleSystem* ring = ringParticle.get()) ring->Play();
+  DOMoveZ(transform(), transform().position().z + KnockBackDistance(), kKnockBackSeconds);
+  textValue += plusValue;
+  CheckDoor();
+}
+
+void Multiplier::BuffEnter() {
+  if (!isSlide) return;
+  isSlide = false;
+  if (buffTransforms.empty()) {
+    // A level without a buff path: the gate goes straight into the player instead of reading a
+    // first point that is not there.
+    isBuffPlayer = true;
+  } else {
+    // The end marker keeps the gate's lateral place; it is never flown to, it only marks the last point.
+    const Vector3& first = buffTransforms.front();
+    buffTransforms.push_back({transform().position().x, first.y, first.z});
+    isBuff = true;
+  }
+  if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetKinematic(true);
+}
+
+void Multiplier::PlayerEnter() {
+  isBuffPlayer = false;
+  // The effect must outlive the gate.
+  if (ParticleSystem* particle = buffParticle.get()) particle->transform().SetParent(nullptr, true);
+  if (GameManager* gm = GameManager::instance.get()) {
+    if (ParticleSystem* buff = (textValue < 0 ? gm->redBuff : gm->greenBuff).get()) buff->Play();
+  }
+  gameObject().SetActive(false);
+  scene().Destroy(gameObject(), kRemoveDelaySeconds);
+}

@@ -1,0 +1,90 @@
+#include "game/scenes/YearPanelPrefab.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/run/YearManager.h"
+#include "game/scenes/GameAssets.h"
+#include "game/scenes/LevelContext.h"
+#include "game/scenes/YearPanelConfig.h"
+
+using namespace engine;
+
+namespace {
+
+SceneObject& Rect(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
+                  Vector2 position, Vector2 size) {
+  SceneObject& o = s.CreateObject(name, &parent);
+  RectTransform& r = RectTransform::Ensure(o);
+  r.SetAnchors(anchorMin, anchorMax);
+  r.SetAnchoredPosition(position);
+  r.SetSizeDelta(size);
+  return o;
+}
+
+Image& Picture(Scene& s, const std::string& name, Transform& parent, Vector2 position, const std::string& sprite) {
+  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {420, 420});
+  Image& image = o.AddComponent<Image>();
+  image.sprite = sprite;
+  image.preserveAspect = true;
+  image.raycastTarget = false;  // the start panel below takes the tap
+  return image;
+}
+
+Text& Label(Scene& s, const std::string& name, Transform& parent, Vector2 position) {
+  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {600, 200});
+  Text& text = o.AddComponent<Text>();
+  text.fontSize = 150;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.raycastTarget = false;
+  return text;
+}
+
+}  // namespace
+
+void BuildYearPanel(LevelContext& context) {
+  Scene& s = context.scene;
+  const YearPanelConfig& config = context.assets.years;
+
+  SceneObject& panel = Rect(s, "YearPanel", context.canvas, {0.5f, 1}, {0.5f, 1}, {0, -1300}, {2600, 640});
+  // Under the screen transition, which must still close over everything.
+  if (Transform* transition = context.canvas.Find("TransitionCircle"))
+    panel.transform().SetSiblingIndex(transition->GetSiblingIndex());
+
+  Image& first = Picture(s, "FirstEraImage", panel.transform(), {-1050, 60}, config.handsSprite[0]);
+  Image& second = Picture(s, "SecondEraImage", panel.transform(), {1050, 60}, config.handsSprite[1]);
+  Text& firstYear = Label(s, "YearTextFirst", panel.transform(), {-1050, -250});
+  Text& secondYear = Label(s, "YearTextSecond", panel.transform(), {1050, -250});
+
+  SceneObject& sliderObject = Rect(s, "HandsSlider", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {1500, 110});
+  Image& background = sliderObject.AddComponent<Image>();
+  background.sprite = "sliderBackground";
+  background.type = Image::Type::Sliced;
+  background.color = Color(0.f, 0.f, 0.f, 0.4f);
+  background.raycastTarget = false;
+  SceneObject& fill = Rect(s, "Fill", sliderObject.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Image& fillImage = fill.AddComponent<Image>();
+  fillImage.sprite = "sliderFill";
+  fillImage.type = Image::Type::Sliced;
+  fillImage.color = Color(0.35f, 0.85f, 0.35f);
+  fillImage.raycastTarget = false;
+  Slider& slider = sliderObject.AddComponent<Slider>();
+  slider.interactable = false;  // it only shows the progress
+  slider.SetMinValue(config.sliderMinValue);
+  slider.SetMaxValue(config.sliderMaxValue);
+  slider.SetValueWithoutNotify(config.sliderMinValue);
+  slider.fillRect = &RectTransform::Ensure(fill);
+
+  YearManager& years = s.CreateObject("YearManager").AddComponent<YearManager>();
+  // The player's builder fills the hand models; without them the panel still works on its own.
+  years.leftHand = context.leftHands;
+  years.rightHand = context.rightHands;
+  years.handsSprite = config.handsSprite;
+  years.firstImage = &first;
+  years.SecondImage = &second;
+  years.yearTextFirst = &firstYear;
+  years.yearTextSecond = &secondYear;
+  years.HandsSlider = &slider;
+}

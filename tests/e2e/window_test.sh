@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
+# screenshots (ImageMagick): the start screen, a run started by a press and a drag, the completion panel after
+# the C key, and a clean exit on Escape. Exit 77 (skipped) only when Xvfb is not installed.
+#
+#   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen and the run there
+set -uo pipefail
+
+program=${1:?usage: window_test.sh PROGRAM [SHOTS_DIR]}
+shots_dir=${2:-}
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
+  exit 77
+fi
+for tool in xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
+done
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$tmp/game.log" ] && { echo "--- program output"; cat "$tmp/game.log"; }
+  exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$(head -1 "$tmp/display")"
+
+# No sound card is needed: SDL's dummy driver mixes without one.
+SDL_AUDIODRIVER=dummy "$program" --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl" --seconds 120 \
+  >"$tmp/game.log" 2>&1 &
+game_pid=$!
+
+wid=""
+for _ in $(seq 200); do
+  wid=$(xdotool search --name '^Fistline$' 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before opening its window"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window named Fistline appeared"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 540 ] && [ "$HEIGHT" = 960 ] || fail "the window is ${WIDTH}x${HEIGHT}, expected the 540x960 of --screen"
+crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+shot() { import -window root -crop "$crop" +repage "$tmp/$1.png"; }
+stat() { convert "$tmp/$1.png" -format "%[fx:$2]" info:; }
+# Share of the window's pixels that differ clearly between two shots.
+changed() {
+  local ae
+  ae=$(compare -metric AE -fuzz 12% "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1)
+  awk -v ae="$ae" -v n=$((WIDTH * HEIGHT)) 'BEGIN { printf "%.3f", ae / n }'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# The start screen: wait for the first frames to be drawn.
+for _ in $(seq 100); do
+  shot start
+  above "$(stat start standard_deviation)" 0.05 && break
+  sleep 0.2
+done
+above "$(stat start standard_deviation)" 0.05 || fail "the start screen stays blank"
+
+# Press on the start panel, drag sideways (steering), release: the run begins.
+xdotool mousemove --window "$wid" 270 600 mousedown 1
+sleep 0.2
+xdotool mousemove --window "$wid" 320 600
+sleep 0.2
+xdotool mousemove --window "$wid" 370 600
+sleep 0.2
+xdotool mouseup 1
+sleep 1.5
+shot run
+above "$(stat run standard_deviation)" 0.05 || fail "the run's picture is blank"
+start_vs_run=$(changed start run)
+above "$start_vs_run" 0.15 || fail "the run looks like the start screen ($start_vs_run of the pixels changed)"
+grep -q '"event":"level_started"' "$tmp/events.jsonl" || fail "no level_started event in the event log"
+
+# The C key completes the level: the completion panel dims the run and shows the prize.
+xdotool windowfocus --sync "$wid"
+xdotool key c
+run_mean=$(stat run mean)
+done_ok=""
+for _ in $(seq 60); do
+  sleep 0.25
+  shot complete
+  if above "$run_mean" "$(awk -v m="$(stat complete mean)" 'BEGIN { print m + 0.05 }')" &&
+    above "$(changed run complete)" 0.3; then
+    done_ok=1
+    break
+  fi
+done
+[ -n "$done_ok" ] || fail "no completion panel after the C key (mean $(stat complete mean) against the run's $run_mean)"
+above "$(stat complete standard_deviation)" 0.05 || fail "the completion picture is blank"
+grep -q '"event":"level_completed","level":1' "$tmp/events.jsonl" || fail "no level_completed event for level 1"
+
+# Escape ends the game cleanly.
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the program"
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "the program exited with $code"
+[ -s "$tmp/save.db" ] || fail "no save file was written"
+
+if [ -n "$shots_dir" ]; then
+  mkdir -p "$shots_dir"
+  convert "$tmp/start.png" -resize 270x480 -strip "PNG8:$shots_dir/window-start.png"
+  convert "$tmp/run.png" -resize 270x480 -strip "PNG8:$shots_dir/window-run.png"
+fi
+echo "PASS: start->run changed $start_vs_run of the pixels; completion panel shown; clean exit"

@@ -1,0 +1,106 @@
+#include "engine/core/Engine.h"
+#include "engine/render/TubeRenderer.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class TubeRendererTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tw.EmptyScene();
+    arm = &tw.scene().CreateObject("arm");
+    tube = &arm->AddComponent<TubeRenderer>();
+  }
+  Transform& AddBone(Vector3 world) {
+    auto& bone = tw.scene().CreateObject("bone", &arm->transform());
+    bone.transform().SetPosition(world);
+    tube->bones.push_back(&bone.transform());
+    return bone.transform();
+  }
+  TestWorld tw;
+  SceneObject* arm = nullptr;
+  TubeRenderer* tube = nullptr;
+};
+
+TEST_F(TubeRendererTest, RadiusComesFromTheListElseBlendsFromStartToEnd) {
+  for (int i = 0; i < 5; ++i) AddBone({0, static_cast<float>(i), 0});
+  tube->startRadius = 0.2f;
+  tube->endRadius = 0.6f;
+  tube->radii = {1.f, 2.f};
+  const float expected[] = {1.f, 2.f, 0.4f, 0.5f, 0.6f};
+  for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(tube->RadiusAt(i), expected[i]) << i;
+}
+
+TEST_F(TubeRendererTest, StraightChainGivesRingsAtTheRadiusAroundTheAxis) {
+  tube->startRadius = 0.1f;
+  tube->endRadius = 0.3f;
+  for (float z : {0.f, 1.f, 2.f}) AddBone({0, 0, z});
+  const Mesh mesh = tube->BuildWorldMesh();
+  ASSERT_FALSE(mesh.indices.empty());
+  EXPECT_EQ(mesh.indices.size() % 3, 0u);
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vector3 p = mesh.positions[i];
+    ASSERT_GE(p.z, -1e-4f);
+    ASSERT_LE(p.z, 2.f + 1e-4f);
+    // The radius grows linearly from 0.1 at z = 0 to 0.3 at z = 2.
+    EXPECT_NEAR(std::hypot(p.x, p.y), 0.1f + 0.1f * p.z, 1e-4f) << i;
+    EXPECT_NEAR(glm::length(mesh.normals[i]), 1.f, 1e-4f);
+    EXPECT_NEAR(mesh.normals[i].z, 0.f, 1e-4f);
+  }
+  // Winding as the generated primitives: cross(b - a, c - a) points into the solid.
+  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                  c = mesh.positions[mesh.indices[t + 2]];
+    const Vector3 outward = mesh.normals[mesh.indices[t]];
+    EXPECT_LT(glm::dot(glm::cross(b - a, c - a), outward), 0.f) << t;
+  }
+}
+
+TEST_F(TubeRendererTest, FollowsTheBonesThroughEveryJoint) {
+  tube->startRadius = tube->endRadius = 0.05f;
+  tube->sides = 8;
+  AddBone({0, 0, 0});
+  AddBone({1, 0, 0});
+  AddBone({1, 1, 0});
+  const Mesh mesh = tube->BuildWorldMesh();
+  for (Vector3 joint : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0)}) {
+    float nearest = 1e9f;
+    for (const Vector3& p : mesh.positions) nearest = std::min(nearest, glm::distance(p, joint));
+    EXPECT_NEAR(nearest, 0.05f, 1e-3f);
+  }
+}
+
+TEST_F(TubeRendererTest, TooFewOrDestroyedBonesBuildNoTube) {
+  EXPECT_TRUE(tube->BuildWorldMesh().positions.empty());
+  EXPECT_FALSE(tube->TipSphere().has_value());
+  AddBone({0, 0, 0});
+  Transform& second = AddBone({0, 1, 0});
+  EXPECT_FALSE(tube->BuildWorldMesh().positions.empty());
+  DestroyImmediate(second.gameObject());
+  EXPECT_TRUE(tube->BuildWorldMesh().positions.empty());
+  ASSERT_TRUE(tube->TipSphere().has_value());
+  EXPECT_EQ(tube->TipSphere()->center, Vector3(0, 0, 0));
+}
+
+TEST_F(TubeRendererTest, TipSphereSwellsWithTheLastBoneScale) {
+  tube->startRadius = 0.1f;
+  tube->endRadius = 0.2f;
+  AddBone({0, 0, 0});
+  Transform& fist = AddBone({0, 0, 3});
+  ASSERT_TRUE(tube->TipSphere().has_value());
+  EXPECT_FLOAT_EQ(tube->TipSphere()->radius, 0.2f);
+  EXPECT_EQ(tube->TipSphere()->center, Vector3(0, 0, 3));
+  fist.SetLocalScale({1, 2.5f, 1});
+  EXPECT_FLOAT_EQ(tube->TipSphere()->radius, 0.5f);
+  tube->tipRadius = 0.3f;
+  EXPECT_FLOAT_EQ(tube->TipSphere()->radius, 0.75f);
+}
+
+}  // namespace
