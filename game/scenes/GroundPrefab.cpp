@@ -113,7 +113,7 @@ void BuildCursorHand(LevelContext& c) {
   rect.SetSizeDelta({520, 520});
   rect.SetPivot({0.45f, 0.9f});  // the fingertip sits on the pointer
   Image& picture = hand.AddComponent<Image>();
-  picture.sprite = "cursorHand";
+  picture.sprite = h.sprite;
   picture.raycastTarget = false;
   picture.preserveAspect = true;
   Animator& animator = hand.AddComponent<Animator>();

@@ -12,7 +12,8 @@ SteeringConfig SteeringConfig::Load(const std::filesystem::path& file) {
   c.swerveSpeed = root.At("swerveSpeed").FloatInRange(0, 100);
 
   const AssetNode hand = root.At("hand");
-  hand.OnlyKeys({"hideMouse", "swayActive", "intensity", "smooth"});
+  hand.OnlyKeys({"sprite", "hideMouse", "swayActive", "intensity", "smooth"});
+  c.hand.sprite = hand.At("sprite").String();
   c.hand.hideMouse = hand.At("hideMouse").Bool();
   c.hand.swayActive = hand.At("swayActive").Bool();
   c.hand.intensity = hand.At("intensity").FloatInRange(0, 90);

@@ -10,6 +10,7 @@ struct SteeringConfig {
   float swerveSpeed = 0;
 
   struct Hand {
+    std::string sprite;  // the hand picture
     bool hideMouse = false;
     bool swayActive = false;
     float intensity = 0;  // degrees per pixel of pointer motion
