@@ -17,6 +17,11 @@ for tool in xdotool import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 
+# Sanitizer builds: memory errors still stop the program, but leak checking at exit is off here. The GL
+# driver (loaded and unloaded at run time) and libdbus (on SDL's behalf) leave allocations LeakSanitizer
+# reports and cannot even name; leaks of the game's own code are caught by the unit tests under ASan.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 tmp=$(mktemp -d)
 xvfb_pid=""
 game_pid=""

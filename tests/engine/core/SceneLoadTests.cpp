@@ -70,9 +70,9 @@ TEST(SceneLoad, OldSceneRoutinesStopWithTheirOwners) {
 }
 
 TEST(SceneLoad, PrefabInstantiateWakesAfterTheTreeIsBuilt) {
+  HookLog log;
   TestWorld tw;
   tw.EmptyScene();
-  HookLog log;
   Prefab prefab("Thing", [&](Scene& s, Transform* parent) -> SceneObject& {
     auto& root = s.CreateObject("Thing", parent);
     auto& r = root.AddComponent<Recorder>();
