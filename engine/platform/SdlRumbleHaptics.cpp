@@ -4,36 +4,28 @@
 
 #include <SDL.h>
 
-#include <cmath>
-
 namespace engine {
 
 struct SdlRumbleHaptics::State {
-  bool haptic = false;      // the haptic subsystem started
-  bool controllers = false; // the game-controller subsystem started
+  bool haptic = false;  // the haptic subsystem started
   SDL_Haptic* device = nullptr;
-  SDL_GameController* controller = nullptr;
   std::string name;
   int ticks = 0;
 
   void CloseDevice() {
     if (device) SDL_HapticClose(device);
-    if (controller) SDL_GameControllerClose(controller);
     device = nullptr;
-    controller = nullptr;
     name.clear();
   }
 };
 
 SdlRumbleHaptics::SdlRumbleHaptics() : state_(std::make_unique<State>()) {
   state_->haptic = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
-  state_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   RescanDevices();
 }
 
 SdlRumbleHaptics::~SdlRumbleHaptics() {
   state_->CloseDevice();
-  if (state_->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (state_->haptic) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
@@ -53,35 +45,16 @@ void SdlRumbleHaptics::RescanDevices() {
       }
     }
   }
-  if (!s.device && s.controllers) {
-    for (int i = 0; i < SDL_NumJoysticks() && !s.controller; ++i) {
-      if (!SDL_IsGameController(i)) continue;
-      SDL_GameController* c = SDL_GameControllerOpen(i);
-      if (!c) continue;
-      if (SDL_GameControllerHasRumble(c) == SDL_TRUE) {
-        s.controller = c;
-        const char* n = SDL_GameControllerName(c);
-        s.name = n ? n : "game controller";
-      } else {
-        SDL_GameControllerClose(c);
-      }
-    }
-  }
   if (!s.name.empty()) Log::Info("Haptics: ticks go to {}", s.name);
 }
 
 void SdlRumbleHaptics::Play(HapticPattern pattern) {
   if (pattern != HapticPattern::Selection) return;
   State& s = *state_;
-  if (s.device) {
-    if (SDL_HapticRumblePlay(s.device, kTickStrength, kTickMilliseconds) == 0) ++s.ticks;
-  } else if (s.controller) {
-    const auto strength = static_cast<Uint16>(std::lround(kTickStrength * 0xFFFF));
-    if (SDL_GameControllerRumble(s.controller, strength, strength, kTickMilliseconds) == 0) ++s.ticks;
-  }
+  if (s.device && SDL_HapticRumblePlay(s.device, kTickStrength, kTickMilliseconds) == 0) ++s.ticks;
 }
 
-bool SdlRumbleHaptics::hasDevice() const { return state_->device || state_->controller; }
+bool SdlRumbleHaptics::hasDevice() const { return state_->device != nullptr; }
 std::string SdlRumbleHaptics::deviceName() const { return state_->name; }
 int SdlRumbleHaptics::ticksFelt() const { return state_->ticks; }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The haptics backend of windowed runs: the Selection tick as the shortest, lightest rumble SDL can give, on
-// the first haptic device with rumble (a phone's vibrator on Android) or else the first game controller that
-// can rumble. Without either, nothing is felt. Haptics' global on/off flag is checked before this backend
+// the first haptic device with rumble (a phone's vibrator on Android). Game controllers never rumble for it:
+// the tick is the phone's, not a pad's. Without such a device, nothing is felt. Haptics' global on/off flag is checked before this backend
 // hears of a call, so a switched-off setting never reaches the device.
 //
 // Contract:
-// - Construct after SDL_Init; the backend opens SDL's haptic and game-controller subsystems itself and closes
-//   them (and its device) when destroyed.
+// - Construct after SDL_Init; the backend opens SDL's haptic subsystem itself and closes it (and its device)
+//   when destroyed.
 // - RescanDevices() picks a device again; the platform loop calls it when a controller is plugged in or out.
 // - Main thread only.
 #include "engine/services/Haptics.h"
