@@ -2,6 +2,7 @@
 #include "game/scenes/SoundCatalog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +58,12 @@ TEST(SoundCatalog, TheTenPunchesAreTenDifferentSoundsAndTheTunesDiffer) {
 class SoundCatalogFile : public testing::Test {
  protected:
   fs::path Write(const std::string& sound) {
-    const fs::path file = fs::path(testing::TempDir()) / "sounds_test.json";
+    // One folder per test: ctest runs the cases of this file side by side.
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         ("fistline-sounds-" + std::to_string(::getpid()) + "-" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    const fs::path file = dir / "sounds_test.json";
     std::ofstream(file) << R"({"sounds": [)" << sound << "]}";
     return file;
   }
