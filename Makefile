@@ -15,9 +15,11 @@ configure: deps
 build: configure
 	@cmake --build --preset debug -j $(JOBS)
 
-# Until the window lands the game runs headless for a few seconds.
+# With a display the game opens its window; without one the autopilot plays a few levels headless and
+# prints its summary line.
 run: build
-	$(BIN) --headless --seconds 5
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then $(BIN); \
+	else echo "fistline: no display, the autopilot plays 5 levels"; $(BIN) --headless --autoplay --levels 5; fi
 
 test: build
 	@ctest --preset debug -j $(JOBS)

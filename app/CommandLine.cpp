@@ -42,8 +42,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
   cli.add_option("--save", o.savePath, "Save file (SQLite); default $XDG_DATA_HOME/fistline/save.db");
   cli.add_option("--events", o.eventsPath, "Event log (JSON lines); default beside the save file");
   cli.add_option("--input", o.inputPath, "Scripted input: '<seconds> <action> [args]' per line");
+  cli.add_flag("--autoplay", o.autoplay,
+               "The autopilot plays, through the same input as a finger (runs without a window); prints a JSON "
+               "summary line at the end");
+  int levels = 0;
+  auto* levelsOpt = cli.add_option("--levels", levels, "With --autoplay: stop after this many completed levels (>= 1)");
+  cli.add_flag("--measure", o.measure,
+               "With --autoplay: print each level's simulation speed, busiest frame and memory (stderr)");
   cli.add_flag("--measure-startup", o.measureStartup,
                "Print the time from program start to the first presented frame, then exit");
+  cli.add_flag("--measure-frames", o.measureFrames,
+               "At the end of a windowed run, print the most draw calls in a frame and the median and longest "
+               "frame time (the frame's work, not the wait for the next one)");
   cli.add_option("--assets", o.assetsPath, "The assets folder; default: found beside the program");
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels, e.g. 1080x1920");
@@ -73,6 +83,14 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
     o.seconds = seconds;
   }
   o.seedGiven = static_cast<bool>(*seedOpt);
+  if (*levelsOpt) {
+    if (!o.autoplay) return bad("--levels counts the autopilot's levels, so it needs --autoplay");
+    if (levels < 1) return bad("--levels expects a whole number of levels, 1 or more");
+    o.levels = levels;
+  }
+  if (o.measure && !o.autoplay) return bad("--measure times the autopilot's levels, so it needs --autoplay");
+  if (o.autoplay && !o.inputPath.empty())
+    return bad("--autoplay and --input both drive the finger; give one of them");
   if (!screen.empty()) {
     if (!ParseScreenSize(screen, o.screenWidth, o.screenHeight))
       return bad("--screen expects WxH with whole numbers from 1 to 16384, e.g. 1080x1920; got '" + screen + "'");

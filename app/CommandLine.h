@@ -19,8 +19,15 @@ struct Options {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool screenGiven = false;
+  // The autopilot plays (headless), and stops after `levels` completed levels when given.
+  bool autoplay = false;
+  std::optional<int> levels;
+  // With autoplay: per level, the simulation speed, the busiest frame and the memory, on stderr.
+  bool measure = false;
   // Print the time from program start to the first presented frame, then exit (windowed runs).
   bool measureStartup = false;
+  // At the end of a windowed run, print the most draw calls of a frame and the median and longest frame work.
+  bool measureFrames = false;
 };
 
 struct ParseOutcome {

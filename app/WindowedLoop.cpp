@@ -12,7 +12,9 @@
 #include "engine/platform/SdlRumbleHaptics.h"
 #include "engine/services/Haptics.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace app {
 
@@ -61,7 +63,7 @@ bool WindowedLoop::Open(engine::World& world, const Options& options) {
 }
 
 int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
-                      const std::atomic<bool>& stopRequested, bool measureStartup) {
+                      const std::atomic<bool>& stopRequested, bool measureStartup, bool measureFrames) {
   State& s = *state_;
   engine::LoopHooks hooks;
   hooks.beforeFrame = [&](double loopSeconds) {
@@ -79,7 +81,27 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
   hooks.devicesChanged = [&s] {
     if (s.rumble) s.rumble->RescanDevices();
   };
+  int maxDrawCalls = 0;
+  std::vector<double> frameMs;
+  if (measureFrames) {
+    hooks.frameMeasured = [&](int drawCalls, double workSeconds) {
+      maxDrawCalls = std::max(maxDrawCalls, drawCalls);
+      frameMs.push_back(workSeconds * 1000.0);
+    };
+  }
   const engine::LoopStats stats = s.window.Run(world, hooks, stopRequested);
+  if (measureFrames && !frameMs.empty()) {
+    // The first frame carries the driver's first shader builds; it is the start-up's cost, counted there.
+    const double first = frameMs.front();
+    std::vector<double> rest(frameMs.begin() + 1, frameMs.end());
+    if (rest.empty()) rest.push_back(first);
+    std::sort(rest.begin(), rest.end());
+    const size_t n = rest.size();
+    const double median = n % 2 ? rest[n / 2] : (rest[n / 2 - 1] + rest[n / 2]) / 2;
+    std::printf("frames: %zu frames, max draw calls %d, frame time median %.2f ms, max %.2f ms (first %.2f ms)\n",
+                frameMs.size(), maxDrawCalls, median, rest.back(), first);
+    std::fflush(stdout);
+  }
   engine::Log::Info("Window: {} frames in {:.1f} s", stats.frames, stats.seconds);
   return 0;
 }

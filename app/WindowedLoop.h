@@ -30,9 +30,10 @@ class WindowedLoop {
   bool Open(engine::World& world, const Options& options);
   // Until the window closes, Escape, a quit (the game's or the script's), the time limit or `stopRequested`.
   // With measureStartup it ends after the first presented frame and prints how long the program took to get
-  // there. Returns the exit code.
+  // there. With measureFrames it prints, at the end, the most GL draw calls of one frame and the median and
+  // longest frame work in milliseconds. Returns the exit code.
   int Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
-          const std::atomic<bool>& stopRequested, bool measureStartup);
+          const std::atomic<bool>& stopRequested, bool measureStartup, bool measureFrames = false);
   // Closes the devices; the world's backends are put back to silent ones first.
   void Close(engine::World& world);
 

@@ -1,5 +1,6 @@
 // fistline: the game. With a display it opens a window; with --headless (or no display) it runs the
 // same game without one, driven by an --input script.
+#include "Autopilot.h"
 #include "CommandLine.h"
 #include "GameServices.h"
 #include "HeadlessLoop.h"
@@ -62,10 +63,16 @@ int main(int argc, char** argv) {
   }
 
 #if FISTLINE_WINDOW
-  const bool windowed = !options.headless && app::WindowedLoop::DisplayPresent();
+  // The autopilot plays without a window: it counts frames, not the clock on the wall.
+  const bool windowed = !options.headless && !options.autoplay && app::WindowedLoop::DisplayPresent();
 #else
   const bool windowed = false;
 #endif
+  if (options.measureFrames && !windowed) {
+    std::cerr << "fistline: --measure-frames measures drawn frames, so it needs a window (a display, without "
+                 "--headless)\n";
+    return 2;
+  }
   if (options.measureStartup && !windowed) {
     std::cerr << "fistline: --measure-startup times the first presented frame, so it needs a window (a display, "
                  "without --headless)\n";
@@ -112,9 +119,15 @@ int main(int argc, char** argv) {
 
   world.scenes().LoadNow(0);
   int exitCode = 0;
+  std::optional<app::AutoplayResult> autoplay;
+  if (options.autoplay) {
+    app::Autopilot pilot(options.levels);
+    const app::AutoplayMeasure measure;
+    autoplay = app::RunAutoplay(world, pilot, options.seconds, gStop, options.measure ? &measure : nullptr);
+  } else
 #if FISTLINE_WINDOW
   if (window)
-    exitCode = window->Run(world, script.get(), options.seconds, gStop, options.measureStartup);
+    exitCode = window->Run(world, script.get(), options.seconds, gStop, options.measureStartup, options.measureFrames);
   else
 #endif
     app::RunHeadless(world, script.get(), options.seconds, gStop);
@@ -124,6 +137,11 @@ int main(int argc, char** argv) {
 #if FISTLINE_WINDOW
   if (window) window->Close(world);
 #endif
+  // Read back from the save file once the scene has closed, so the line says what a relaunch will find.
+  std::optional<app::AutoplaySummary> summary;
+  if (autoplay) summary = app::Autopilot::Summarize(autoplay->summary.levels, autoplay->frames);
   engine::Prefs::Unbind();
+  // The summary is the last line of the output, after anything the scene's end logged.
+  if (summary) std::cout << app::Autopilot::SummaryJson(*summary) << std::endl;
   return exitCode;
 }

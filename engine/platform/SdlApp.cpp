@@ -68,13 +68,26 @@ SdlApp::SdlApp() : state_(std::make_unique<State>()) {}
 
 SdlApp::~SdlApp() { Close(); }
 
+namespace {
+// The video subsystem DisplayAvailable started, kept for the window that usually follows: connecting to the
+// display is a good part of the start-up, so it is done once (SDL counts the subsystem's users).
+bool gVideoKeptFromProbe = false;
+}  // namespace
+
 bool SdlApp::DisplayAvailable() {
 #if !defined(__ANDROID__)
   if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
 #endif
+  if (gVideoKeptFromProbe) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  gVideoKeptFromProbe = true;
   return true;
+}
+
+void SdlApp::ReleaseDisplayProbe() {
+  if (!gVideoKeptFromProbe) return;
+  gVideoKeptFromProbe = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlApp::Open(const WindowOptions& options) {
@@ -90,6 +103,8 @@ bool SdlApp::Open(const WindowOptions& options) {
     return false;
   }
   s.video = true;
+  // The window holds its own reference now; the probe's would only keep the display open after Close.
+  ReleaseDisplayProbe();
   int width = options.width, height = options.height;
   if (width <= 0 || height <= 0) FitPortrait(width, height);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -176,6 +191,8 @@ LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bo
   bool first = true;
   bool quit = false;
   while (!quit) {
+    // A frame's work starts with its events.
+    const WallClock::time_point workBegan = WallClock::now();
     PointerSpace space = s.Space();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -208,6 +225,8 @@ LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bo
     }
     SDL_GL_SwapWindow(s.window);
     ++stats.frames;
+    if (hooks.frameMeasured)
+      hooks.frameMeasured(stats.lastDrawCalls, std::chrono::duration<double>(WallClock::now() - workBegan).count());
     if (hooks.framePresented && hooks.framePresented(stats.frames)) break;
     // Pacing: frames are due every 1/fps seconds; a loop that fell behind starts counting again from now
     // instead of rushing to catch up.

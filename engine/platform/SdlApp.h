@@ -5,7 +5,8 @@
 //
 // Contract:
 // - DisplayAvailable() is true when a display can be used: on desktops DISPLAY or WAYLAND_DISPLAY is set and
-//   SDL's video subsystem starts. It leaves nothing open.
+//   SDL's video subsystem starts. When it is true the subsystem stays started for the next Open() (which
+//   takes it over, so Close() leaves nothing open); ReleaseDisplayProbe() stops it when no window follows.
 // - Open() makes the window (portrait and fitting the desktop unless a size is given), the context (vsync off,
 //   so the loop paces itself) and the renderer. It returns false after one log line naming what failed.
 // - Run() loops until the window is closed, Escape is pressed, the world asks to quit, `stop` is set or a hook
@@ -39,6 +40,9 @@ struct LoopHooks {
   std::function<bool(uint64_t frame)> framePresented;
   // A game controller came or went.
   std::function<void()> devicesChanged;
+  // After each presented frame: its GL draw calls and the seconds its work took (events, update, render and
+  // swap; not the wait for the next frame).
+  std::function<void(int drawCalls, double workSeconds)> frameMeasured;
 };
 
 struct LoopStats {
@@ -55,6 +59,7 @@ class SdlApp {
   SdlApp& operator=(const SdlApp&) = delete;
 
   static bool DisplayAvailable();
+  static void ReleaseDisplayProbe();
 
   bool Open(const WindowOptions& options);
   void Close();

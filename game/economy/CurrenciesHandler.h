@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,37 @@ class CurrenciesHandler : public engine::Component {
   std::string GetCurrencyIcon(CurrencyTypes type) const;
   std::string GetCurrencyName(CurrencyTypes type) const;
 
+  // Fly-out effects: pieces that carry shares of `amount` and credit them through UpdateCurrency when they
+  // reach the currency's icon target; with `isFake` they carry nothing. They run on real time, so they play
+  // at full speed in a paused or slowed game, and a piece still flying when the handler goes credits nothing.
+  //
+  // Flat icons burst out of the world point `pos` (seen through the canvas camera when `isUI`, else through
+  // the world camera) and fly to the label: `amount` clamped to 5..20 icons of amount / count each, plus one
+  // icon with what remains.
+  void Spawn2DCurrency(int64_t amount, CurrencyTypes type, engine::Vector3 pos, bool isUI, bool isFake);
+  // Physical pieces flung out of `worldPos`, one per unit of `amount` (nothing below 1), each turning into an
+  // icon after 1.1 to 1.6 seconds and flying to the label with a share of 1.
+  void Spawn3DCurrency(int64_t amount, CurrencyTypes type, engine::Vector3 worldPos, bool isFake);
+
+  // Shape of the flights, in real seconds per unit of progress.
+  static constexpr float kBurstRate = 3.f;        // progress per second of a 2D icon's burst
+  static constexpr float kFlightRate = 2.f;       // progress per second of the flight to the label
+  static constexpr float kBurstRadius = 500.f;    // canvas units around the icon layer's origin
+  static constexpr float kTorqueScale = 200.f;    // torque given to a thrown piece, times a unit-sphere point
+  static constexpr int64_t kMin2DIcons = 5;
+  static constexpr int64_t kMax2DIcons = 20;
+
   void Awake() override;
 
  private:
+  // One flying piece, run on this handler. The currency is named by its type and looked up after every
+  // wait, so a piece never holds a record across frames. `curr3D` is the thrown piece of a 3D fly-out
+  // (empty for a 2D one, which starts at `startPos` in canvas coordinates).
+  engine::Routine CurrencyMovement(CurrencyTypes curr, engine::Vector3 targetPos, int64_t amount,
+                                   engine::Ref<engine::Transform> curr3D, std::optional<engine::Vector3> startPos);
+  // Where the currency's icon target sits on the canvas.
+  engine::Vector3 TargetCanvasPoint(const Currency& curr) const;
+
   Currency* Find(CurrencyTypes type);
   const Currency* Find(CurrencyTypes type) const;
 };

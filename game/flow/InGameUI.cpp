@@ -2,7 +2,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/services/AnalyticsService.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/services/Haptics.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +17,10 @@
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
 #include "game/flow/GameManager.h"
+#include "game/run/YearManager.h"
+
+#include <algorithm>
+#include <limits>
 
 using engine::Ref;
 using engine::Routine;
@@ -46,6 +53,7 @@ void InGameUI::Start() {
   }
   HandleSoundandHapticStates();
   SendLevelEvents(0);
+  updateIncrementalUI();
   if (engine::Transform* parent = transform().parent()) {
     // Everything under the screen's root is disabled and enabled again, so each element starts fresh.
     parent->gameObject().SetActive(false);
@@ -79,6 +87,10 @@ void InGameUI::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
     if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
       currencies->UpdateCurrency(100, CurrencyTypes::Coins, false, false);
+  }
+  if (engine::Input::GetKeyDown(engine::KeyCode::A)) {
+    if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
+      currencies->Spawn3DCurrency(100, CurrencyTypes::Coins, engine::Vector3(0), false);
   }
 #endif
 }
@@ -132,6 +144,50 @@ Routine InGameUI::LevelComplete() {
   if (self->prizeMoneyText) self->prizeMoneyText->text = std::to_string(self->levelEndPrizeMoney);
   SetActive(self->confettiRain, true);
   SetActive(self->levelCompletePanel, true);
+  self->StartCoroutine(self->PrizeDisplay());
+}
+
+Routine InGameUI::PrizeDisplay() {
+  Ref<InGameUI> self = this;
+  co_await engine::WaitForSeconds(0.7f);
+  if (!self) co_return;
+  float t = 0;
+  t += 5 * engine::Time::deltaTime();
+  co_await engine::NextFrame();
+  bool burstsStarted = false;
+  while (self) {
+    // The coins fly once the panel is half way in.
+    if (!burstsStarted && t > 0.5f) {
+      burstsStarted = true;
+      self->StartCoroutine(self->PrizeCoinBursts());
+    }
+    if (t < 1) {
+      t += 5 * engine::Time::deltaTime();
+      co_await engine::NextFrame();
+    } else {
+      co_await engine::WaitForSeconds(0.25f);
+      co_return;
+    }
+  }
+}
+
+Routine InGameUI::PrizeCoinBursts() {
+  Ref<InGameUI> self = this;
+  for (int i = 0; self && i < std::min(self->levelEndPrizeMoney, self->maxLevelPrizeIconCount); ++i) {
+    // The coins were paid as they were collected: these icons only show them flying home.
+    if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
+      currencies->Spawn2DCurrency(0, CurrencyTypes::Coins, self->PrizeCoinsOrigin(), false, false);
+    if (i % 5 == 0) {
+      const float seconds = engine::Random::Range(0.f, 0.025f);
+      co_await engine::WaitForSeconds(seconds);
+    }
+  }
+}
+
+engine::Vector3 InGameUI::PrizeCoinsOrigin() const {
+  if (!prizeMoneyText) return engine::Vector3(0);
+  const engine::Transform* parent = prizeMoneyText->transform().parent();
+  return parent ? parent->position() : prizeMoneyText->transform().position();
 }
 
 Routine InGameUI::LevelFail() {
@@ -268,6 +324,76 @@ void InGameUI::ToggleNotification() {
   DrawToggle(notificationFillImage, notificationHandleImage, hapticIsOn);
   engine::Haptics::Play(engine::HapticPattern::Selection);
   if (audioManager) audioManager->Play("buttonClick");
+}
+
+namespace {
+constexpr int kIncrementalCount = 3;
+constexpr float kBaseAttackSpeed = 1.5f;
+constexpr float kAttackSpeedPerLevel = 0.05f;
+constexpr int32_t kYearsPerPurchase = 10;
+}  // namespace
+
+void InGameUI::updateIncrementalUI() {
+  CurrenciesHandler* currencies = CurrenciesHandler::GetInstance();
+  const int64_t coins = currencies ? currencies->GetAmount(CurrencyTypes::Coins) : 0;
+  for (int id = 0; id < kIncrementalCount && id < static_cast<int>(incrementals.size()); ++id) {
+    const Incremental& upgrade = incrementals[static_cast<size_t>(id)];
+    const int level = SaveLoadManager::GetIncrementalLevel(id);
+    // A level at the end of the price table has no next price: the upgrade reads as finished and stays
+    // grey (a negative level, which only a damaged save holds, is treated the same way).
+    const bool maxed = level < 0 || level >= static_cast<int>(incrementalPrices.size());
+    bool interactable = false;
+    if (maxed) {
+      if (upgrade.priceText) upgrade.priceText->text = kMaxedPriceText;
+      if (upgrade.levelText) upgrade.levelText->text = "Level " + std::to_string(level);
+    } else {
+      const int price = incrementalPrices[static_cast<size_t>(level)];
+      if (upgrade.priceText) upgrade.priceText->text = std::to_string(price);
+      if (upgrade.levelText) upgrade.levelText->text = "Level " + std::to_string(level + 1);
+      interactable = coins >= price;
+    }
+    if (upgrade.button) upgrade.button->interactable = interactable;
+    SetActive(upgrade.disabledCover, !interactable);
+  }
+}
+
+void InGameUI::buyIncremental(int id) {
+  if (id < 0 || id >= kIncrementalCount) return;
+  // The price table bounds the levels: a finished upgrade is never bought past its last price.
+  const int level = SaveLoadManager::GetIncrementalLevel(id);
+  if (level < 0 || level >= static_cast<int>(incrementalPrices.size())) return;
+
+  SaveLoadManager::IncreaseIncrementalLevel(id);
+  const int newLevel = SaveLoadManager::GetIncrementalLevel(id);
+  // The price the button showed; the button was only pressable while the balance covered it.
+  if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
+    currencies->UpdateCurrency(-static_cast<int64_t>(incrementalPrices[static_cast<size_t>(newLevel - 1)]),
+                               CurrencyTypes::Coins, false, false);
+  if (id < static_cast<int>(incrementals.size())) {
+    if (const Ref<engine::Button>& button = incrementals[static_cast<size_t>(id)].button) {
+      if (auto* anim = button->GetComponent<engine::Animator>()) anim->SetTrigger("pop");
+    }
+  }
+  updateIncrementalUI();
+  engine::Haptics::Play(engine::HapticPattern::Selection);
+  if (audioManager) audioManager->Play("purchase");
+  if (id < static_cast<int>(ps.size()) && ps[static_cast<size_t>(id)]) ps[static_cast<size_t>(id)]->Play();
+
+  switch (id) {
+    case 1: {
+      // Saturate: the years have no bound, but the stored int does.
+      const int64_t years = static_cast<int64_t>(YearManager::GetYear()) + kYearsPerPurchase;
+      engine::Prefs::SetInt(YearManager::kYearKey,
+                            static_cast<int32_t>(std::min<int64_t>(years, std::numeric_limits<int32_t>::max())));
+      if (YearManager* manager = YearManager::instance.get()) manager->GetYearHand();
+      break;
+    }
+    case 0:
+      if (A) A->attackSpeed = kBaseAttackSpeed + kAttackSpeedPerLevel * static_cast<float>(SaveLoadManager::GetIncrementalLevel(0));
+      break;
+    default:
+      break;  // income: the pickups read the level when they pay
+  }
 }
 
 void InGameUI::SendLevelEvents(int id) {

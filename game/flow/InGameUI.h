@@ -7,8 +7,11 @@
 #include "engine/core/Engine.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
+class Button;
+class ParticleSystem;
 class Text;
 class Slider;
 class Animator;
@@ -55,6 +58,20 @@ class InGameUI : public engine::Component {
   std::string handleToggleOnSprite;
   std::string handleToggleOffSprite;
 
+  // Incremental upgrades: punch speed (0), years (1) and income (2), bought with coins.
+  struct Incremental {
+    engine::Ref<engine::Button> button;  // its click buys the upgrade; its animator has the trigger "pop"
+    engine::Ref<engine::SceneObject> disabledCover;  // shown while the button cannot be pressed
+    engine::Ref<engine::Text> priceText;             // the price of the next level
+    engine::Ref<engine::Text> levelText;             // the level the next purchase reaches
+  };
+  std::vector<Incremental> incrementals;  // indexed by upgrade id 0, 1, 2
+  std::vector<int> incrementalPrices;     // buying level L + 1 costs incrementalPrices[L], for all three
+  std::vector<engine::Ref<engine::ParticleSystem>> ps;  // indexed by upgrade id; played on purchase
+
+  // What an upgrade's labels read once its level has used up the price table.
+  static constexpr const char* kMaxedPriceText = "MAX";
+
  private:
   bool hapticIsOn = true;
   int timescalePressCount = 0;
@@ -80,6 +97,8 @@ class InGameUI : public engine::Component {
   void IncreaseTimeScale();
   void ToggleHaptic();
   void ToggleNotification();
+  // The upgrade buttons, ids 0, 1 and 2.
+  void buyIncremental(int id);
   // Scene opening: the saved settings onto the pause panel and the haptics flag.
   void HandleSoundandHapticStates();
   // The volume slider's change listener.
@@ -98,6 +117,8 @@ class InGameUI : public engine::Component {
 
  private:
   void SendLevelEvents(int id);
+  // Labels, prices and which buttons can be pressed; drawn when the screen opens and after a purchase.
+  void updateIncrementalUI();
   void RescaleCanvas();
   void HideInRunInterface();
   static void ShowOneChildAtRandom(engine::Transform& holder);
@@ -106,6 +127,11 @@ class InGameUI : public engine::Component {
   // Draws a settings toggle: sprites and the handle's place, on or off.
   void DrawToggle(const engine::Ref<engine::Image>& fill, const engine::Ref<engine::Image>& handle, bool on);
   engine::Routine FinishReveal();
+  // The completion panel's prize: shown, then coin bursts fly from it to the coin counter.
+  engine::Routine PrizeDisplay();
+  engine::Routine PrizeCoinBursts();
+  // The world position the prize coins fly out of: the parent of the prize label.
+  engine::Vector3 PrizeCoinsOrigin() const;
   engine::Routine NextLevelSequence();
   engine::Routine RestartSequence();
   // The start of a next-level load or a restart: normal speed, feedback, the transition closes.

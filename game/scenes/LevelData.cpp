@@ -32,12 +32,36 @@ LevelData::Gate ParseGate(const AssetNode& node) {
   return gate;
 }
 
+LevelData::Pickup ParsePickup(const AssetNode& node) {
+  node.OnlyKeys({"z", "x"});
+  return {node.At("z").Float(), node.At("x").Float()};
+}
+
+LevelData::Finish ParseFinish(const AssetNode& node) {
+  node.OnlyKeys({"count", "spacing", "lanes", "treasure", "scale"});
+  LevelData::Finish finish;
+  finish.count = node.At("count").IntInRange(10, 20);
+  finish.spacing = node.At("spacing").Float();
+  if (finish.spacing <= 0.f) node.At("spacing").Fail("a spacing above 0");
+  if (node.Has("lanes")) {
+    const AssetNode lanes = node.At("lanes");
+    if (lanes.size() < 1) lanes.Fail("at least 1 lane");
+    finish.lanes.clear();
+    for (const AssetNode& lane : lanes.Items()) finish.lanes.push_back(lane.Float());
+  }
+  if (node.Has("treasure"))
+    for (const AssetNode& index : node.At("treasure").Items()) finish.treasure.push_back(index.IntInRange(0, finish.count - 1));
+  finish.scale = node.Float("scale", 1.f);
+  if (finish.scale <= 0.f) node.At("scale").Fail("a scale above 0");
+  return finish;
+}
+
 }  // namespace
 
 LevelData LevelData::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
   const AssetNode root(json, file.string(), "");
-  root.OnlyKeys({"buffPath", "player", "target", "finishZone", "gates"});
+  root.OnlyKeys({"buffPath", "player", "target", "finishZone", "gates", "bombs", "golds", "finish"});
   LevelData level;
   const AssetNode path = root.At("buffPath");
   if (path.size() < 2) path.Fail("at least 2 points for the buff path");
@@ -50,5 +74,10 @@ LevelData LevelData::Load(const std::filesystem::path& file) {
   level.finishZone = root.At("finishZone").Vec3();
   if (root.Has("gates"))
     for (const AssetNode& gate : root.At("gates").Items()) level.gates.push_back(ParseGate(gate));
+  if (root.Has("finish")) level.finish = ParseFinish(root.At("finish"));
+  if (root.Has("bombs"))
+    for (const AssetNode& bomb : root.At("bombs").Items()) level.bombs.push_back(ParsePickup(bomb));
+  if (root.Has("golds"))
+    for (const AssetNode& gold : root.At("golds").Items()) level.golds.push_back(ParsePickup(gold));
   return level;
 }

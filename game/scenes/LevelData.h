@@ -28,6 +28,24 @@ struct LevelData {
     int32_t step = 1;
   };
   std::vector<Gate> gates;
+  // The cubes of the finish zone ("finish", optional), laid out down the track from the zone's place:
+  // cube i stands `spacing` x i further away, in lane i modulo the lane count, at the given scale.
+  // The cubes at the "treasure" indices are the treasure variant.
+  struct Finish {
+    int32_t count = 12;
+    float spacing = 2.5f;
+    std::vector<float> lanes{-1.6f, 1.6f};  // lateral places, taken in turn
+    std::vector<int32_t> treasure;
+    float scale = 1.f;
+  };
+  Finish finish;
+  // A bomb ("bombs") or gold pickup ("golds") on the track, optional: its depth and lateral place.
+  struct Pickup {
+    float z = 0;
+    float x = 0;
+  };
+  std::vector<Pickup> bombs;
+  std::vector<Pickup> golds;
 
   // Throws AssetError naming the file and field.
   static LevelData Load(const std::filesystem::path& file);

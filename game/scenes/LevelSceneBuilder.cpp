@@ -15,6 +15,9 @@
 #include "game/scenes/YearPanelPrefab.h"
 #include "game/scenes/CurrencyPrefab.h"
 #include "game/scenes/GatePrefab.h"
+#include "game/scenes/HandContactsPrefab.h"
+#include "game/scenes/PickupPrefab.h"
+#include "game/scenes/FinishZonePrefab.h"
 
 using namespace engine;
 
@@ -89,8 +92,11 @@ void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level)
   // Each subsystem adds its part of the level here, in this order (later builders read what earlier
   // ones filled into the context).
   BuildPlayerArms(context);
+  BuildHandContacts(context);
   BuildSteeringAndGround(context);
   BuildYearPanel(context);
   BuildCurrencies(context);
   BuildGates(context);
+  BuildPickups(context);
+  BuildFinishZone(context);
 }

@@ -114,6 +114,41 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   Button& startButton = start.AddComponent<Button>();
   ui.tapToStartPanel = &start;
 
+  // The upgrade buttons sit on the start panel, below its caption: children draw over their parent, so a
+  // press on them buys and never starts the run, and they leave with the panel at the tap.
+  ui.incrementalPrices = config.incrementalPrices;
+  const char* upgradeCaptions[] = {"PUNCH SPEED", "YEARS", "INCOME"};
+  const Color upgradeColors[] = {Color(0.95f, 0.55f, 0.15f), Color(0.3f, 0.6f, 0.95f), Color(0.95f, 0.8f, 0.15f)};
+  std::vector<Button*> upgradeButtons;
+  for (int id = 0; id < 3; ++id) {
+    const std::string name = "buyIncremental" + std::to_string(id);
+    SceneObject& b = Rect(s, name, start.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-900.f + 900.f * id, -2150},
+                          {820, 820});
+    AddImage(b, "button", upgradeColors[id], true).type = Image::Type::Sliced;
+    AddText(s, name + "Caption", b.transform(), upgradeCaptions[id], 110, {0, 270}, {800, 200});
+    InGameUI::Incremental upgrade;
+    upgrade.levelText = &AddText(s, name + "Level", b.transform(), "Level 1", 120, {0, 60}, {800, 200});
+    SceneObject& coin = Rect(s, name + "Coin", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, -200}, {170, 170});
+    AddImage(coin, "coin", Color::White());
+    upgrade.priceText = &AddText(s, name + "Price", b.transform(), "0", 160, {90, -200}, {500, 220});
+    Animator& pop = b.AddComponent<Animator>();
+    pop.AddTrigger("pop");
+    Button& button = b.AddComponent<Button>();
+    upgrade.button = &button;
+    // The grey cover takes no presses of its own: the button under it still holds them.
+    SceneObject& cover = Rect(s, name + "Disabled", b.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(cover, "button", Color(0.35f, 0.35f, 0.35f, 0.7f)).type = Image::Type::Sliced;
+    upgrade.disabledCover = &cover;
+    SceneObject& burst = Rect(s, name + "Particles", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    ParticleSystem& fx = burst.AddComponent<ParticleSystem>();
+    fx.playOnAwake = false;
+    fx.loop = false;
+    fx.duration = 1.f;
+    ui.ps.emplace_back(&fx);
+    ui.incrementals.push_back(upgrade);
+    upgradeButtons.push_back(&button);
+  }
+
   // Completion panel.
   SceneObject& complete = FullScreen(s, "LevelCompletePanel", canvas);
   AddImage(complete, "", Color(0.f, 0.f, 0.f, 0.55f), true);
@@ -201,6 +236,11 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   startButton.onClick.AddListener([uiRef] {
     if (uiRef) uiRef->StartLevel();
   });
+  for (int id = 0; id < static_cast<int>(upgradeButtons.size()); ++id) {
+    upgradeButtons[static_cast<size_t>(id)]->onClick.AddListener([uiRef, id] {
+      if (uiRef) uiRef->buyIncremental(id);
+    });
+  }
   next.onClick.AddListener([uiRef] {
     if (uiRef) uiRef->LoadNextLevel();
   });

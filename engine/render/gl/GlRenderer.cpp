@@ -15,10 +15,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace engine::gl {
 
@@ -141,6 +144,26 @@ struct BatchKey {
   }
 };
 
+// The next mipmap level of an RGBA8 image: each texel the average of the 2x2 block under it (a side of 1
+// stays 1). Made on the CPU because glGenerateMipmap costs a software driver a shader build of its own (measured
+// with llvmpipe: a 128 px texture took 200 ms and 16 MiB of the first frame).
+std::vector<uint8_t> HalveRgba(const std::vector<uint8_t>& src, int width, int height, int& outWidth, int& outHeight) {
+  outWidth = std::max(1, width / 2);
+  outHeight = std::max(1, height / 2);
+  std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * 4);
+  for (int y = 0; y < outHeight; ++y)
+    for (int x = 0; x < outWidth; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int px, int py) { return static_cast<int>(src[(static_cast<size_t>(py) * width + px) * 4 + c]); };
+        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        out[(static_cast<size_t>(y) * outWidth + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  return out;
+}
+
 GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, const void* pixels, bool repeat) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -153,7 +176,21 @@ GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, 
   const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  if (repeat) glGenerateMipmap(GL_TEXTURE_2D);
+  return tex;
+}
+
+// A tiling texture with its whole mipmap chain, so a ground far away averages its pattern instead of shimmering.
+GLuint MakeRepeatingTexture(const RgbaImage& image) {
+  const GLuint tex = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.pixels.data(), true);
+  std::vector<uint8_t> level = image.pixels;
+  int w = image.width, h = image.height;
+  for (GLint mip = 1; w > 1 || h > 1; ++mip) {
+    int nw = 0, nh = 0;
+    level = HalveRgba(level, w, h, nw, nh);
+    w = nw;
+    h = nh;
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   return tex;
 }
 
@@ -203,6 +240,9 @@ struct GlRenderer::State {
   std::set<std::string> reportedTextures;
 
   SpriteAtlas sprites;
+  // The atlas is drawn on a worker from construction on (pure CPU work), while the window and the context
+  // open; Init waits for it before the upload.
+  std::future<void> spritesBuilt;
   TextCache text;
   std::unique_ptr<UiMesher> mesher;
 
@@ -261,8 +301,7 @@ GLuint GlRenderer::State::TextureFor(const std::string& id) {
   if (auto pattern = PatternForTextureId(id)) {
     auto it = surfaceTextures.find(*pattern);
     if (it != surfaceTextures.end()) return it->second;
-    const RgbaImage img = MakeSurfaceTexture(*pattern);
-    return surfaceTextures[*pattern] = MakeTexture(img.width, img.height, GL_RGBA8, GL_RGBA, img.pixels.data(), true);
+    return surfaceTextures[*pattern] = MakeRepeatingTexture(MakeSurfaceTexture(*pattern));
   }
   if (reportedTextures.insert(id).second)
     Log::Warning("Renderer: unknown texture \"{}\" (expected a stripes, arrows or checker id); drawn untextured", id);
@@ -283,6 +322,11 @@ void GlRenderer::State::DrawFlat(const std::vector<UiVertex>& vertices, const Ma
 
 GlRenderer::GlRenderer(std::string assetsDirectory) : state_(std::make_unique<State>()) {
   state_->assetsDirectory = assetsDirectory.empty() ? DefaultAssetsDirectory() : std::move(assetsDirectory);
+  try {
+    state_->spritesBuilt = std::async(std::launch::async, [atlas = &state_->sprites] { atlas->Build(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: Init draws the atlas itself.
+  }
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -348,9 +392,13 @@ bool GlRenderer::Init() {
 
   const uint8_t white[4] = {255, 255, 255, 255};
   s.whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white, false);
-  s.sprites.Build();
+  if (s.spritesBuilt.valid()) s.spritesBuilt.get();
+  // No worker could be started, or this is a second Init after Shutdown released the pixels.
+  if (s.sprites.image().pixels.empty()) s.sprites.Build();
   s.spriteTexture = MakeTexture(SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA8, GL_RGBA,
                                 s.sprites.image().pixels.data(), false);
+  // The driver holds its own copy; the sprites' places are all the renderer needs from now on.
+  s.sprites.ReleaseImage();
   s.text.Open(s.assetsDirectory + "/fonts");  // logs its own line; without it labels are skipped
   s.textTexture = MakeTexture(TextCache::kAtlasSize, TextCache::kAtlasSize, GL_R8, GL_RED, s.text.pixels().data(), false);
   s.text.TakeDirty();

@@ -3,8 +3,10 @@
 // text, particles) and then every screen-space canvas on top.
 //
 // Contract:
+//  - The constructor starts drawing the sprite atlas on a worker thread (no GL), so that work overlaps the
+//    opening of the window and its context.
 //  - Init() is called once, after a GL ES 3.0 context has been made current on the calling thread. It
-//    compiles the shaders and builds the procedural textures, the sprite atlas and the font faces. It returns
+//    compiles the shaders, waits for the sprite atlas and uploads it, and opens the font faces. It returns
 //    false (after one log line naming what failed) when any of that fails; the renderer then draws nothing.
 //  - Render() draws one frame of `scene` into the current framebuffer of size width x height pixels. It
 //    only reads the scene (meshes and glyphs it builds are cached inside the renderer), so it may be called

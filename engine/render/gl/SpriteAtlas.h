@@ -41,7 +41,10 @@ class SpriteAtlas {
 
   // Draws every sprite and packs them. Safe to call again (starts over).
   void Build();
+  // Frees the pixels (once they are uploaded) and keeps every sprite's place; image() is then empty.
+  void ReleaseImage() { image_ = RgbaImage(); }
 
+  // The whole atlas, kSize x kSize, after Build and until ReleaseImage.
   const RgbaImage& image() const { return image_; }
   // Null for an unknown id.
   const SpriteInfo* Find(const std::string& id) const;

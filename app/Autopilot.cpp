@@ -1,0 +1,432 @@
+#include "Autopilot.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIEventSystem.h"
+#include "game/arm/MovementHandler.h"
+#include "game/economy/SaveLoadManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/InGameUI.h"
+#include "game/run/Bomb.h"
+#include "game/run/FinishCube.h"
+#include "game/run/Gold.h"
+#include "game/run/Multiplier.h"
+#include "game/run/YearManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// A person looks at the screen for a moment before tapping, and does not tap twice within a frame.
+constexpr int kFramesBeforeShopping = 8;
+constexpr int kFramesBetweenPresses = 3;
+constexpr int kFramesBeforeStart = 6;
+constexpr int kFramesBeforeNext = 10;
+// A screen's worth of presses that buy nothing means the screen is not what we think: start the run.
+constexpr int kMaxPressesPerScreen = 40;
+
+// How far ahead the pilot looks, in world units along the track, and how much nearer objects count.
+constexpr float kLookAhead = 16.f;
+constexpr float kBehindMargin = 0.5f;
+constexpr float kNearWeight = 0.18f;
+// Lateral half-widths within which the character's buff zone meets an object: a little inside the real
+// reach for what it wants, a little outside it for the bombs it must miss.
+constexpr float kGateHalfWidth = 1.3f;
+constexpr float kGoldHalfWidth = 0.7f;
+constexpr float kBombHalfWidth = 1.1f;
+constexpr float kCubeHalfWidth = 0.9f;
+// Lining up with the middle of what it wants leaves room for the object's drift after a punch.
+constexpr float kCentreBias = 0.35f;
+// Worth of one unit of each gate kind, and of a pickup, as a player weighs them: punch speed wins runs,
+// years pick the hands, coins buy upgrades; a bomb's 20 years are worth dodging hard.
+constexpr float kPunchRateWorth = 6.f;
+constexpr float kYearWorth = 1.f;
+constexpr float kGoldGateWorth = 0.5f;
+constexpr float kGoldPickupWorth = 14.f;
+constexpr float kBombWorth = -45.f;
+constexpr float kCubeWorth = 10.f;
+constexpr float kSameLane = 0.5f;
+// Staying put is worth a little, so equal choices do not make the finger jitter.
+constexpr float kMoveCost = 0.4f;
+constexpr float kCandidateStep = 0.1f;
+// A finger moves at most this share of the screen width a frame; near an edge it lifts and grips again
+// in the middle, as a thumb does.
+constexpr float kMaxFingerStepShare = 0.04f;
+constexpr float kEdgeShare = 0.06f;
+constexpr float kFingerHeightShare = 0.3f;
+constexpr float kArrivedUnits = 0.05f;
+
+bool ActiveInScene(const engine::Component& c) { return c.gameObject().activeInHierarchy(); }
+
+struct Obstacle {
+  float x;
+  float dz;
+  float halfWidth;
+  float worth;
+};
+
+float GateWorth(const Multiplier& gate) {
+  const float v = static_cast<float>(gate.textValue);
+  switch (gate.Doorstate) {
+    case DoorState::PunchRate:
+      return v * kPunchRateWorth;
+    case DoorState::Year:
+      return v * kYearWorth;
+    case DoorState::Gold:
+      return v * kGoldGateWorth;
+  }
+  return 0;
+}
+
+// Objects still sliding toward the character (not yet caught by the buff zone), relative to it.
+template <class T>
+void Collect(engine::Scene& scene, const engine::Vector3& player, float halfWidth, float worth,
+             std::vector<Obstacle>& out) {
+  for (T* object : scene.FindObjectsOfType<T>()) {
+    if (!ActiveInScene(*object) || object->isBuff || object->isBuffPlayer) continue;
+    const engine::Vector3 p = object->transform().position();
+    out.push_back({p.x, p.z - player.z, halfWidth, worth});
+  }
+}
+
+}  // namespace
+
+Autopilot::Autopilot(std::optional<int> levelsToPlay) : levelsToPlay_(levelsToPlay) {
+  if (levelsToPlay_ && *levelsToPlay_ <= 0) finished_ = true;
+}
+
+bool Autopilot::finished() const { return finished_; }
+
+bool Autopilot::Press(engine::World& world, const std::string& objectName) {
+  const auto centre = engine::UIEventSystem::ScreenCenterOf(objectName);
+  if (!centre) return false;
+  world.input().FeedPointerDown(*centre);
+  releasePending_ = true;
+  fingerDown_ = false;
+  return true;
+}
+
+void Autopilot::LiftFinger(engine::World& world) {
+  if (fingerDown_) world.input().FeedPointerUp();
+  fingerDown_ = false;
+}
+
+int Autopilot::ChooseUpgrade(const InGameUI& ui) const {
+  int best = -1;
+  int bestLevel = 0;
+  for (int id = 0; id < static_cast<int>(ui.incrementals.size()); ++id) {
+    const InGameUI::Incremental& upgrade = ui.incrementals[static_cast<size_t>(id)];
+    // Only what the screen offers: a button that shows and can be pressed.
+    if (!upgrade.button || !upgrade.button->interactable || !upgrade.button->gameObject().activeInHierarchy())
+      continue;
+    const int level = SaveLoadManager::GetIncrementalLevel(id);
+    if (best < 0 || level < bestLevel) {
+      best = id;
+      bestLevel = level;
+    }
+  }
+  return best;
+}
+
+void Autopilot::FeedInput(engine::World& world) {
+  if (releasePending_) {
+    world.input().FeedPointerUp();
+    releasePending_ = false;
+    return;
+  }
+  if (finished_) return;
+  engine::Scene* scene = world.scenes().active();
+  InGameUI* ui = screen_.get();
+
+  switch (phase_) {
+    case Phase::WaitForScreen: {
+      InGameUI* live = InGameUI::instance.get();
+      if (!scene || !live || live->isLoading || !live->tapToStartPanel ||
+          !live->tapToStartPanel->activeInHierarchy())
+        return;
+      screen_ = live;
+      if (levelsToPlay_ && completed_ >= *levelsToPlay_) {
+        // The last requested level is done and the next one stands ready, saved as a player leaves it.
+        finished_ = true;
+        return;
+      }
+      phase_ = Phase::Shop;
+      waitFrames_ = kFramesBeforeShopping;
+      pressesThisScreen_ = 0;
+      targetX_.reset();
+      cubeLane_.reset();
+      return;
+    }
+    case Phase::Shop: {
+      if (!ui) {
+        phase_ = Phase::WaitForScreen;
+        return;
+      }
+      if (waitFrames_-- > 0) return;
+      const int id = ChooseUpgrade(*ui);
+      if (id >= 0 && pressesThisScreen_ < kMaxPressesPerScreen &&
+          Press(world, "buyIncremental" + std::to_string(id))) {
+        ++pressesThisScreen_;
+        waitFrames_ = kFramesBetweenPresses;
+        return;
+      }
+      phase_ = Phase::Start;
+      waitFrames_ = kFramesBeforeStart;
+      return;
+    }
+    case Phase::Start: {
+      if (!ui) {
+        phase_ = Phase::WaitForScreen;
+        return;
+      }
+      if (ui->levelStarted) {
+        phase_ = Phase::Run;
+        return;
+      }
+      if (waitFrames_-- > 0) return;
+      if (!Press(world, "StartLevel")) phase_ = Phase::WaitForScreen;
+      waitFrames_ = kFramesBeforeStart;
+      return;
+    }
+    case Phase::Run: {
+      if (!ui) {
+        fingerDown_ = false;
+        phase_ = Phase::WaitForScreen;
+        return;
+      }
+      const bool completePanel = ui->levelCompletePanel && ui->levelCompletePanel->activeInHierarchy();
+      const bool failPanel = ui->levelFailPanel && ui->levelFailPanel->activeInHierarchy();
+      if (completePanel || failPanel) {
+        LiftFinger(world);
+        if (completePanel) ++completed_;
+        phase_ = Phase::Finished;
+        waitFrames_ = kFramesBeforeNext;
+        return;
+      }
+      if (scene) Steer(world, *scene);
+      return;
+    }
+    case Phase::Finished: {
+      if (!ui) {
+        phase_ = Phase::WaitForScreen;
+        return;
+      }
+      if (waitFrames_-- > 0) return;
+      const bool completed = ui->levelCompletePanel && ui->levelCompletePanel->activeInHierarchy();
+      if (Press(world, completed ? "LoadNextLevel" : "RestartLevel")) phase_ = Phase::Loading;
+      return;
+    }
+    case Phase::Loading:
+      // The old screen goes with its scene; the new one is picked up once it stands.
+      if (!ui) phase_ = Phase::WaitForScreen;
+      return;
+  }
+}
+
+void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
+  MovementHandler* movement = scene.FindObjectOfType<MovementHandler>();
+  if (!movement || !movement->player || !movement->enabled() || movement->swerveSpeed == 0) {
+    LiftFinger(world);
+    return;
+  }
+  const engine::Vector3 player = movement->player->position();
+  const float lo = std::min(movement->swerveRangeMin, movement->swerveRangeMax);
+  const float hi = std::max(movement->swerveRangeMin, movement->swerveRangeMax);
+
+  std::vector<Obstacle> ahead;
+  for (Multiplier* gate : scene.FindObjectsOfType<Multiplier>()) {
+    if (!ActiveInScene(*gate) || gate->isBuff || gate->isBuffPlayer) continue;
+    const engine::Vector3 p = gate->transform().position();
+    ahead.push_back({p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
+  }
+  Collect<Bomb>(scene, player, kBombHalfWidth, kBombWorth, ahead);
+  Collect<Gold>(scene, player, kGoldHalfWidth, kGoldPickupWorth, ahead);
+
+  // At the finish the pilot holds the lane of the first cube it sees: it takes the cubes that come down
+  // that lane and lets the others pass, since the first cube that slips by is what ends the run (a level
+  // whose every cube is taken never ends).
+  if (!cubeLane_) {
+    float nearest = 1e30f;
+    for (FinishCube* cube : scene.FindObjectsOfType<FinishCube>()) {
+      if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+      const engine::Vector3 p = cube->transform().position();
+      if (p.z - player.z < nearest) {
+        nearest = p.z - player.z;
+        cubeLane_ = p.x;
+      }
+    }
+  }
+  if (cubeLane_) {
+    for (FinishCube* cube : scene.FindObjectsOfType<FinishCube>()) {
+      if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+      const engine::Vector3 p = cube->transform().position();
+      if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, p.z - player.z, kCubeHalfWidth, kCubeWorth});
+    }
+  }
+
+  // The best line: what it lines up with, nearer rows first, less what it costs to get there.
+  float bestX = std::clamp(player.x, lo, hi);
+  float bestScore = -1e30f;
+  for (float x = lo; x <= hi + 1e-4f; x += kCandidateStep) {
+    float score = -kMoveCost * std::fabs(x - player.x);
+    for (const Obstacle& o : ahead) {
+      if (o.dz < -kBehindMargin || o.dz > kLookAhead) continue;
+      const float off = std::fabs(x - o.x);
+      if (off > o.halfWidth) continue;
+      const float aim = o.worth > 0 ? 1.f - kCentreBias * off / o.halfWidth : 1.f;
+      score += aim * o.worth / (1.f + kNearWeight * std::max(o.dz, 0.f));
+    }
+    if (score > bestScore + 1e-4f) {
+      bestScore = score;
+      bestX = x;
+    }
+  }
+  targetX_ = bestX;
+
+  const auto width = static_cast<float>(world.screenWidth);
+  const auto height = static_cast<float>(world.screenHeight);
+  const float fingerY = height * kFingerHeightShare;
+  if (regripFrames_ > 0) {
+    --regripFrames_;
+    return;
+  }
+  if (!fingerDown_) {
+    fingerX_ = width * 0.5f;
+    world.input().FeedPointerDown({fingerX_, fingerY});
+    fingerDown_ = true;
+    return;
+  }
+  const float error = bestX - player.x;
+  if (std::fabs(error) < kArrivedUnits) return;
+  // A drag across the whole width moves the character 10 x swerveSpeed units.
+  const float pixelsPerUnit = width / (movement->swerveSpeed * 10.f);
+  const float maxStep = width * kMaxFingerStepShare;
+  const float step = std::clamp(error * pixelsPerUnit, -maxStep, maxStep);
+  const float next = fingerX_ + step;
+  if (next < width * kEdgeShare || next > width * (1.f - kEdgeShare)) {
+    LiftFinger(world);
+    regripFrames_ = 1;
+    return;
+  }
+  fingerX_ = next;
+  world.input().FeedPointerMove({fingerX_, fingerY});
+}
+
+AutoplaySummary Autopilot::Summarize(int completedLevels, uint64_t frames) {
+  AutoplaySummary s;
+  s.levels = completedLevels;
+  s.level = SaveLoadManager::GetFakeLevel();
+  s.coins = SaveLoadManager::GetCurrency(ToString(CurrencyTypes::Coins));
+  s.years = YearManager::GetYear();
+  s.frames = frames;
+  return s;
+}
+
+std::string Autopilot::SummaryJson(const AutoplaySummary& s) {
+  return fmt::format(R"({{"levels":{},"level":{},"coins":{},"years":{},"frames":{}}})", s.levels, s.level, s.coins,
+                     s.years, s.frames);
+}
+
+namespace {
+
+// Resident and peak resident memory of this process in kB (0 where /proc is not there).
+struct Memory {
+  long rssKb = 0;
+  long peakKb = 0;
+};
+Memory ReadMemory() {
+  Memory m;
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return m;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    long value = 0;
+    if (std::sscanf(line, "VmRSS: %ld", &value) == 1) m.rssKb = value;
+    if (std::sscanf(line, "VmHWM: %ld", &value) == 1) m.peakKb = value;
+  }
+  std::fclose(f);
+  return m;
+}
+
+// The frame budget of a 30 fps phone.
+constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
+
+struct LevelTiming {
+  uint64_t frames = 0;
+  double wallSeconds = 0;
+  double busiestFrameSeconds = 0;
+};
+
+}  // namespace
+
+AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional<double> seconds,
+                           const std::atomic<bool>& stopRequested, const AutoplayMeasure* measure) {
+  using Clock = std::chrono::steady_clock;
+  AutoplayResult result;
+  LevelTiming level;
+  bool wasPlaying = false;
+  int measured = 0;
+  double slowestSpeed = 0;
+  double busiestFrame = 0;
+  Memory early;
+  Memory late;
+  for (;;) {
+    if (stopRequested.load() || pilot.finished() || world.quitRequested) break;
+    const double now = world.clock().realtime;
+    if (seconds && now + 1e-9 >= *seconds) break;
+    pilot.FeedInput(world);
+    const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 30;
+    const bool playing = pilot.playingLevel();
+    const Clock::time_point before = measure ? Clock::now() : Clock::time_point{};
+    world.Frame(1.0 / fps);
+    ++result.frames;
+    if (!measure) continue;
+    const double frameSeconds = std::chrono::duration<double>(Clock::now() - before).count();
+    if (playing) {
+      // The frame that builds the next scene belongs to the level that asked for it.
+      ++level.frames;
+      level.wallSeconds += frameSeconds;
+      level.busiestFrameSeconds = std::max(level.busiestFrameSeconds, frameSeconds);
+    }
+    if (playing && !wasPlaying) level = LevelTiming{1, frameSeconds, frameSeconds};
+    if (!playing && wasPlaying) {
+      ++measured;
+      const double gameSeconds = static_cast<double>(level.frames) / fps;
+      const double speed = level.wallSeconds > 0 ? gameSeconds / level.wallSeconds : 0;
+      const Memory memory = ReadMemory();
+      if (measured == measure->earlyLevel) early = memory;
+      if (measured == measure->lateLevel) late = memory;
+      slowestSpeed = measured == 1 ? speed : std::min(slowestSpeed, speed);
+      busiestFrame = std::max(busiestFrame, level.busiestFrameSeconds);
+      std::fprintf(measure->out,
+                   "measure level %d: %.1f game s in %.1f ms (%.0fx real time), busiest frame %.3f ms (%.2f %% of "
+                   "33 ms), rss %ld kB, peak %ld kB\n",
+                   measured, gameSeconds, level.wallSeconds * 1000, speed, level.busiestFrameSeconds * 1000,
+                   100 * level.busiestFrameSeconds / kFrameBudgetSeconds, memory.rssKb, memory.peakKb);
+    }
+    wasPlaying = playing;
+  }
+  if (measure && measured > 0) {
+    std::fprintf(measure->out, "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms)\n",
+                 measured, slowestSpeed, busiestFrame * 1000, 100 * busiestFrame / kFrameBudgetSeconds);
+    if (early.rssKb > 0 && late.rssKb > 0)
+      std::fprintf(measure->out,
+                   "measure: memory at level %d rss %ld kB peak %ld kB; at level %d rss %ld kB peak %ld kB; "
+                   "growth rss %+ld kB peak %+ld kB\n",
+                   measure->earlyLevel, early.rssKb, early.peakKb, measure->lateLevel, late.rssKb, late.peakKb,
+                   late.rssKb - early.rssKb, late.peakKb - early.peakKb);
+    std::fflush(measure->out);
+  }
+  result.realSeconds = world.clock().realtime;
+  result.summary = Autopilot::Summarize(pilot.completedLevels(), result.frames);
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// A bomb on the track. It moves like a gate without turning; a punch knocks it far back. Collected, it costs
+// the player 20 years (applied by the player's contact rules), then bursts with its sound and goes.
+#include "engine/core/Engine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class ParticleSystem;
+}
+
+class Bomb : public engine::Component {
+ public:
+  bool isSlide = false;
+  engine::Ref<engine::ParticleSystem> buffParticle;  // its object also carries the blast's AudioSource
+  std::vector<engine::Vector3> buffTransforms;
+  std::vector<float> buffRotation;  // copied at set-up, never applied: bombs do not turn
+  int32_t buffTransformsIndex = 0;
+  bool isBuff = false;
+  bool isBuffPlayer = false;
+
+  // A punch knocks a bomb this far back, whatever the era.
+  static constexpr float kKnockBack = 7.f;
+  // Years a collected bomb takes away.
+  static constexpr int32_t kYearCost = 20;
+
+  void Start() override;
+  void Update() override;
+
+  void PunchDoor();
+  // Starts the flight along the buff path (child 0's body turns kinematic). Ignored unless sliding.
+  void BuffEnter();
+  // Blast particle and sound left behind, the bomb deactivated and destroyed 2 s later.
+  void PlayerEnter();
+};

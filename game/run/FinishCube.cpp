@@ -1,0 +1,150 @@
+#include "game/run/FinishCube.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/arm/FinishManager.h"
+#include "game/economy/CurrenciesHandler.h"
+#include "game/economy/SaveLoadManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/InGameUI.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
+  const Vector3 delta = target - current;
+  const float distance = glm::length(delta);
+  if (distance <= maxDistance || distance == 0.f) return target;
+  return current + delta / distance * maxDistance;
+}
+
+Transform* Child(const Transform& parent, size_t index) {
+  return index < parent.childCount() ? &parent.GetChild(index) : nullptr;
+}
+
+void RemoveObject(std::vector<Ref<SceneObject>>& list, const SceneObject& object) {
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<SceneObject>& entry) { return entry.get() == &object; }),
+             list.end());
+}
+
+}  // namespace
+
+int32_t FinishCube::Prize(int32_t collected, int32_t incomeLevel) {
+  return (collected + incomeLevel) * kPrizeStep + kPrizeBase;
+}
+
+void FinishCube::Start() {
+  isSlide = true;
+  CopyBuffPath();
+  if (!isTreasure) {
+    // A box index the cube body does not have shows no model rather than a wrong one.
+    if (Transform* body = Child(transform(), kBodyChild))
+      if (Transform* model = boxIndex >= 0 ? Child(*body, static_cast<size_t>(boxIndex)) : nullptr)
+        model->gameObject().SetActive(true);
+  }
+  if (GameManager* gm = GameManager::instance.get()) gm->enemyList.emplace_back(&gameObject());
+  transform().SetLocalScale(Vector3(Scale, Scale, Scale));
+}
+
+void FinishCube::CopyBuffPath() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
+    // A path point that has gone is skipped; a point without an angle flies level.
+    SceneObject* point = gm->buffPositions[i].get();
+    if (!point) continue;
+    buffTransforms.push_back(point->transform().position());
+    buffRotation.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
+  }
+}
+
+void FinishCube::Update() {
+  const float dt = Time::deltaTime();
+  GameManager* gm = GameManager::instance.get();
+
+  // The cube speed drops to 0 when the run ends, so the whole zone halts where it stands.
+  if (isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
+    transform().Translate(Vector3(-1, 0, 0) * (kSlideFactor * gm->cubeSpeed * dt));
+
+  if (isBuff) {
+    const size_t index = static_cast<size_t>(buffTransformsIndex);
+    if (index + 1 >= buffTransforms.size()) {
+      // Only the end marker is left: on into the player.
+      isBuff = false;
+      isBuffPlayer = true;
+    } else {
+      const Vector3 point = buffTransforms[index];
+      transform().SetPosition(MoveTowards(transform().position(), point, kFlightSpeed * dt));
+      const float roll = index < buffRotation.size() ? buffRotation[index] : 0.f;
+      const float z = Mathf::MoveTowards(transform().eulerAngles().z, roll, kTurnSpeed * dt);
+      transform().SetRotation(Euler(0, 0, z));
+      if (glm::distance(transform().position(), point) < kArrivalDistance) {
+        if (index + 2 == buffTransforms.size()) {
+          isBuff = false;
+          isBuffPlayer = true;
+        }
+        ++buffTransformsIndex;
+      }
+    }
+  }
+
+  if (isBuffPlayer && gm) {
+    if (SceneObject* player = gm->Player.get()) {
+      transform().SetPosition(MoveTowards(transform().position(), player->transform().position(), kFlightSpeed * dt));
+      const float z = Mathf::MoveTowards(transform().eulerAngles().z, 0.f, kTurnSpeed * dt);
+      transform().SetRotation(Euler(0, 0, z));
+    }
+  }
+}
+
+void FinishCube::PunchDoor() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  // The knock-back shrinks with every cube taken.
+  DOMoveZ(transform(), transform().position().z + gm->chestAddForce, kKnockBackSeconds);
+}
+
+void FinishCube::BuffEnter() {
+  if (!isSlide) return;
+  if (buffTransforms.empty()) {
+    // A level without a buff path: straight into the player.
+    isBuffPlayer = true;
+  } else {
+    // The end marker keeps the cube's lateral place; it only marks the last point, it is never flown to.
+    const Vector3& first = buffTransforms.front();
+    buffTransforms.push_back({transform().position().x, first.y, first.z});
+    isBuff = true;
+  }
+  isSlide = false;
+  if (Transform* hidden = Child(transform(), kHiddenAtBuffChild)) hidden->gameObject().SetActive(false);
+  if (Transform* body = Child(transform(), kBodyChild))
+    if (Rigidbody* rb = body->gameObject().GetComponent<Rigidbody>()) rb->SetKinematic(true);
+  if (InGameUI* ui = InGameUI::instance.get()) ++ui->moneyPrizeCollected;
+}
+
+void FinishCube::PlayerEnter() {
+  if (FinishManager* finish = FinishManager::instance.get()) RemoveObject(finish->FinishCubes, gameObject());
+  GameManager* gm = GameManager::instance.get();
+  if (gm)
+    if (ParticleSystem* gold = gm->goldParticle.get()) gold->Play();
+
+  // The prize grows with every cube that has entered the buff zone so far, this one included.
+  InGameUI* ui = InGameUI::instance.get();
+  const int32_t collected = ui ? ui->moneyPrizeCollected : 0;
+  const int32_t prize = Prize(collected, SaveLoadManager::GetIncrementalLevel(kIncomeUpgrade));
+  if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
+    currencies->UpdateCurrency(prize, CurrencyTypes::Coins, false, false);
+  if (ui) ui->levelEndPrizeMoney += prize;
+
+  // The burst must outlive the cube.
+  if (ParticleSystem* particle = buffParticle.get()) particle->transform().SetParent(nullptr, true);
+  if (BoxCollider* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
+  if (ParticleSystem* particle = buffParticle.get()) particle->Play();
+  gameObject().SetActive(false);
+  scene().Destroy(gameObject(), kRemoveDelaySeconds);
+}

@@ -1,0 +1,139 @@
+// The autopilot plays the built program headless; what it reports must be what the save file and the event
+// log say.
+#include "ProgramRun.h"
+
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using e2e::ReadEventLog;
+using e2e::RunProgram;
+
+namespace {
+
+struct AutoplayBox {
+  fs::path dir;
+  AutoplayBox() {
+    dir = fs::temp_directory_path() / ("fistline-autoplay-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~AutoplayBox() { fs::remove_all(dir); }
+  fs::path save() const { return dir / "save.db"; }
+  fs::path events() const { return dir / "events.jsonl"; }
+  e2e::RunResult Run(std::vector<std::string> extra) const {
+    std::vector<std::string> args{"--headless", "--save", save().string(), "--events", events().string(), "--seed",
+                                  "11"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(args);
+  }
+  std::vector<std::pair<std::string, int>> LevelEvents() const {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& e : ReadEventLog(events()))
+      if (e.contains("level")) out.emplace_back(e["event"].get<std::string>(), e["level"].get<int>());
+    return out;
+  }
+};
+
+// The last line of the output, parsed; a null JSON value when it is not a JSON object.
+nlohmann::json SummaryLine(const std::string& output) {
+  std::istringstream in(output);
+  std::string line;
+  std::string last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  const nlohmann::json j = nlohmann::json::parse(last, nullptr, false);
+  return j.is_object() ? j : nlohmann::json();
+}
+
+using Events = std::vector<std::pair<std::string, int>>;
+
+TEST(Autoplay, SevenLevelsPlayThroughTheLastSceneAndTheWrap) {
+  AutoplayBox box;
+  const auto r = box.Run({"--autoplay", "--levels", "7", "--seconds", "3000"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json summary = SummaryLine(r.output);
+  ASSERT_TRUE(summary.is_object()) << "the last line is the summary:\n" << r.output;
+  for (const char* key : {"levels", "level", "coins", "years", "frames"})
+    ASSERT_TRUE(summary.contains(key) && summary[key].is_number_integer()) << key << " in " << summary.dump();
+  EXPECT_EQ(summary.size(), 5u) << summary.dump();
+
+  EXPECT_EQ(summary["levels"].get<int>(), 7);
+  // Each completed level was followed by the next one's opening, the sixth back on the first scene.
+  Events expected;
+  for (int level = 1; level <= 7; ++level) {
+    expected.emplace_back("level_started", level);
+    expected.emplace_back("level_completed", level);
+  }
+  expected.emplace_back("level_started", 8);
+  EXPECT_EQ(box.LevelEvents(), expected);
+
+  engine::KeyValueStore store(box.save());
+  EXPECT_EQ(summary["level"].get<int>(), store.GetInt("fakeLevel", -1));
+  EXPECT_EQ(summary["level"].get<int>(), 8);
+  EXPECT_EQ(store.GetInt("lastPlayedLevel", -1), 3) << "five scenes, then 1 and 2 again: the third opens next";
+  EXPECT_EQ(std::to_string(summary["coins"].get<int64_t>()), store.GetString("Currency_Coins", "missing"));
+  EXPECT_EQ(summary["years"].get<int>(), store.GetInt("Year", 0));
+  // Seven runs pay: what the upgrades did not spend is left, and something was bought on the way.
+  const int upgrades = store.GetInt("incremental1") + store.GetInt("incremental2") + store.GetInt("incremental3");
+  EXPECT_GT(upgrades, 0) << "the pilot buys what it can afford";
+  EXPECT_GE(summary["coins"].get<int64_t>(), 0);
+  EXPECT_GT(summary["frames"].get<int64_t>(), 7 * 30 * 30) << "each run lasts at least the 30 s to the finish";
+}
+
+TEST(Autoplay, ASecondSessionGoesOnFromTheSavedLevel) {
+  AutoplayBox box;
+  const auto first = box.Run({"--autoplay", "--levels", "1", "--seconds", "1000"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(SummaryLine(first.output)["level"], 2) << first.output;
+  const auto second = box.Run({"--autoplay", "--levels", "1", "--seconds", "1000"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const nlohmann::json summary = SummaryLine(second.output);
+  EXPECT_EQ(summary["levels"], 1);
+  EXPECT_EQ(summary["level"], 3);
+  EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1},
+                                       {"level_completed", 1},
+                                       {"level_started", 2},
+                                       {"level_started", 2},
+                                       {"level_completed", 2},
+                                       {"level_started", 3}}));
+}
+
+TEST(Autoplay, ATimeLimitStillEndsWithTheSummary) {
+  AutoplayBox box;
+  const auto r = box.Run({"--autoplay", "--seconds", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json summary = SummaryLine(r.output);
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["levels"], 0);
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_EQ(summary["frames"], 90);
+  EXPECT_EQ(summary["coins"], 0);
+  // It tapped the start panel by then, as a player would.
+  EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}}));
+}
+
+TEST(Autoplay, BadOptionsStopTheProgramWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"--autoplay", "--levels", "0"}, "--levels expects"},
+           {{"--autoplay", "--levels", "-3"}, "--levels expects"},
+           {{"--levels", "2"}, "needs --autoplay"},
+           {{"--autoplay", "--input", "/nonexistent"}, "give one of them"},
+       }) {
+    AutoplayBox box;
+    const auto r = box.Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(box.events())) << "nothing ran";
+  }
+}
+
+}  // namespace
