@@ -2,7 +2,9 @@
 # Times the game's start-up beside the bare SDL2 yardstick: each runs N times to its first presented frame,
 # under the current display or a private Xvfb when there is none. Prints, for each, the median time to the
 # first frame as the program reports it, the median wall time of the whole run (start to exit, from outside)
-# and the peak resident memory (from /usr/bin/time -v).
+# and the peak resident memory (from /usr/bin/time -v). Then it plays a level in the window (a script taps
+# StartLevel and steers for 10 s) and prints that run's peak memory, the most draw calls of a frame and the
+# median and longest frame time (`--measure-frames`), and the stripped program plus assets size.
 #
 #   bench/startup.sh [BUILD_DIR] [N]     default build/release, 10 runs
 set -euo pipefail
@@ -49,3 +51,32 @@ measure() {
 
 measure yardstick "$yard"
 measure fistline "$game" --measure-startup --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl"
+
+# A played level: the start screen, the tap on StartLevel, then 10 s of steering from side to side.
+cat >"$tmp/play.txt" <<'SCRIPT'
+0.5 press StartLevel
+1.0 down 270 300
+2.0 move 150 300
+3.0 move 390 300
+4.0 move 270 300
+5.0 move 120 300
+6.0 move 420 300
+7.0 move 270 300
+8.0 move 200 300
+9.0 move 340 300
+10.5 up
+SCRIPT
+/usr/bin/time -v -o "$tmp/play.time" "$game" --measure-frames --input "$tmp/play.txt" --seconds 11 --screen 540x960 \
+  --save "$tmp/play.db" --events "$tmp/play.jsonl" >"$tmp/play.out" 2>"$tmp/play.err"
+grep -q '"event":"level_started"' "$tmp/play.jsonl" || echo "startup.sh: the played run never started a level"
+printf "%-10s playing    peak RSS %7.1f MiB   %s\n" fistline \
+  "$(sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$tmp/play.time" | awk '{ print $1 / 1024 }')" \
+  "$(sed -n 's/^frames: //p' "$tmp/play.out")"
+
+assets=$(cd "$(dirname "$0")/.." && pwd)/assets
+strip -o "$tmp/fistline.stripped" "$game"
+program=$(stat -c %s "$tmp/fistline.stripped")
+data=$(du -sb "$assets" | cut -f1)
+printf "%-10s size       stripped program %.2f MB + assets %.2f MB = %.2f MB\n" fistline \
+  "$(awk -v b="$program" 'BEGIN { print b / 1e6 }')" "$(awk -v b="$data" 'BEGIN { print b / 1e6 }')" \
+  "$(awk -v a="$program" -v b="$data" 'BEGIN { print (a + b) / 1e6 }')"

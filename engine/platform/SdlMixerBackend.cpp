@@ -25,6 +25,10 @@ constexpr float kHeldPitch = 0.01f;
 // Chunks kept beyond those voices use now; the least recently used go first.
 constexpr size_t kCacheLimit = 64;
 constexpr int kFirstChannels = 16;
+// The game's sounds are synthesized at 22,050 Hz, so a faster device would only double every converted clip
+// (a 16 s tune is 1.4 MB at this rate) and the mixing work, with nothing more to hear. Half the buffer keeps
+// the same latency (23 ms).
+constexpr int kDeviceRate = 22050;
 
 double Now() {
   using namespace std::chrono;
@@ -227,7 +231,7 @@ bool SdlMixerBackend::Open() {
     Log::Warning("Audio: no audio subsystem ({}); the game runs silent", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0) {
+  if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, 512) < 0) {
     Log::Warning("Audio: cannot open an audio device ({}); the game runs silent. SDL_AUDIODRIVER picks another "
                  "driver",
                  Mix_GetError());
