@@ -87,9 +87,9 @@ float GateWorth(const Multiplier& gate) {
 
 // Objects still sliding toward the character (not yet caught by the buff zone), relative to it.
 template <class T>
-void Collect(engine::Scene& scene, const engine::Vector3& player, float halfWidth, float worth,
+void Collect(const std::vector<T*>& objects, const engine::Vector3& player, float halfWidth, float worth,
              std::vector<Obstacle>& out) {
-  for (T* object : scene.FindObjectsOfType<T>()) {
+  for (T* object : objects) {
     if (!ActiveInScene(*object) || object->isBuff || object->isBuffPlayer) continue;
     const engine::Vector3 p = object->transform().position();
     out.push_back({p.x, p.z - player.z, halfWidth, worth});
@@ -230,8 +230,28 @@ void Autopilot::FeedInput(engine::World& world) {
   }
 }
 
+const Autopilot::SceneIndex& Autopilot::Index(engine::Scene& scene) {
+  const uint64_t version = engine::SceneObject::structureVersion();
+  if (index_.scene != &scene || index_.structureVersion != version) {
+    index_.scene = &scene;
+    index_.structureVersion = version;
+    index_.movement = scene.FindObjectsOfType<MovementHandler>(true);
+    index_.gates = scene.FindObjectsOfType<Multiplier>(true);
+    index_.bombs = scene.FindObjectsOfType<Bomb>(true);
+    index_.gold = scene.FindObjectsOfType<Gold>(true);
+    index_.cubes = scene.FindObjectsOfType<FinishCube>(true);
+  }
+  return index_;
+}
+
 void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
-  MovementHandler* movement = scene.FindObjectOfType<MovementHandler>();
+  const SceneIndex& index = Index(scene);
+  MovementHandler* movement = nullptr;
+  for (MovementHandler* m : index.movement)
+    if (ActiveInScene(*m)) {
+      movement = m;
+      break;
+    }
   if (!movement || !movement->player || !movement->enabled() || movement->swerveSpeed == 0) {
     LiftFinger(world);
     return;
@@ -241,20 +261,20 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   const float hi = std::max(movement->swerveRangeMin, movement->swerveRangeMax);
 
   std::vector<Obstacle> ahead;
-  for (Multiplier* gate : scene.FindObjectsOfType<Multiplier>()) {
+  for (Multiplier* gate : index.gates) {
     if (!ActiveInScene(*gate) || gate->isBuff || gate->isBuffPlayer) continue;
     const engine::Vector3 p = gate->transform().position();
     ahead.push_back({p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
   }
-  Collect<Bomb>(scene, player, kBombHalfWidth, kBombWorth, ahead);
-  Collect<Gold>(scene, player, kGoldHalfWidth, kGoldPickupWorth, ahead);
+  Collect(index.bombs, player, kBombHalfWidth, kBombWorth, ahead);
+  Collect(index.gold, player, kGoldHalfWidth, kGoldPickupWorth, ahead);
 
   // At the finish the pilot holds the lane of the first cube it sees: it takes the cubes that come down
   // that lane and lets the others pass, since the first cube that slips by is what ends the run (a level
   // whose every cube is taken never ends).
   if (!cubeLane_) {
     float nearest = 1e30f;
-    for (FinishCube* cube : scene.FindObjectsOfType<FinishCube>()) {
+    for (FinishCube* cube : index.cubes) {
       if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
       const engine::Vector3 p = cube->transform().position();
       if (p.z - player.z < nearest) {
@@ -264,7 +284,7 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
     }
   }
   if (cubeLane_) {
-    for (FinishCube* cube : scene.FindObjectsOfType<FinishCube>()) {
+    for (FinishCube* cube : index.cubes) {
       if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
       const engine::Vector3 p = cube->transform().position();
       if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, p.z - player.z, kCubeHalfWidth, kCubeWorth});

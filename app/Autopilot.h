@@ -11,12 +11,18 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
 class Scene;
 }  // namespace engine
 class InGameUI;
+class MovementHandler;
+class Multiplier;
+class Bomb;
+class Gold;
+class FinishCube;
 
 namespace app {
 
@@ -62,6 +68,21 @@ class Autopilot {
   // Taps the centre of a named control: down this frame, up the next. False when no such control shows.
   bool Press(engine::World& world, const std::string& objectName);
 
+  // What the pilot looks at in the open scene, active or not, in creation order (the order a scene scan
+  // gives). Five scans of every component a frame cost more than the rest of the pilot, so the lists are
+  // gathered again only when that scene or its structure (objects and components added or destroyed)
+  // changed; whether each one is active is read afresh every frame.
+  struct SceneIndex {
+    const engine::Scene* scene = nullptr;
+    uint64_t structureVersion = 0;
+    std::vector<MovementHandler*> movement;
+    std::vector<Multiplier*> gates;
+    std::vector<Bomb*> bombs;
+    std::vector<Gold*> gold;
+    std::vector<FinishCube*> cubes;
+  };
+  const SceneIndex& Index(engine::Scene& scene);
+
   std::optional<int> levelsToPlay_;
   int completed_ = 0;
   bool finished_ = false;
@@ -75,6 +96,7 @@ class Autopilot {
   std::optional<float> targetX_;
   std::optional<float> cubeLane_;  // the finish lane the pilot holds, once the cubes are in sight
   int pressesThisScreen_ = 0;
+  SceneIndex index_;
 };
 
 struct AutoplayResult {

@@ -138,6 +138,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 
 void Scene::DestroyNow(SceneObject& root) {
   if (root.destroyed_) return;
+  SceneObject::BumpStructureVersion();
   std::vector<SceneObject*> subtree;
   CollectSubtree(root, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;  // no second destroy from inside the hooks
@@ -165,6 +166,7 @@ void Scene::DestroyNow(SceneObject& root) {
       c->ReleaseHandle();
     }
     o->ReleaseHandle();
+    SceneObject::BumpStructureVersion();  // again: OnDisable/OnDestroy may have cached look-ups meanwhile
     if (o->sceneIndex_ < objects_.size() && objects_[o->sceneIndex_].get() == o) {
       graveyard_.push_back(std::move(objects_[o->sceneIndex_]));
       componentsDirty_ = true;
@@ -174,6 +176,7 @@ void Scene::DestroyNow(SceneObject& root) {
 
 void Scene::DestroyComponentNow(Component& c) {
   if (c.destroyed_ || c.isTransform_) return;
+  SceneObject::BumpStructureVersion();
   DisableComponent(c);
   c.destroyed_ = true;
   if (c.awoken_) c.OnDestroy();
@@ -182,6 +185,7 @@ void Scene::DestroyComponentNow(Component& c) {
     componentsDirty_ = true;
   }
   c.ReleaseHandle();
+  SceneObject::BumpStructureVersion();  // again: the hooks above may have cached it alive
   auto& comps = c.gameObject().components_;
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == &c) {

@@ -21,6 +21,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  BumpStructureVersion();
   scene_->RegisterComponent(c);
   return c;
 }

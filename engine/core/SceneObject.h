@@ -52,9 +52,17 @@ class SceneObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // A count that moves on whenever, in any scene, a component is added or destroyed, an object is
+  // destroyed or a transform changes parent or sibling order. Caches of component and parent look-ups
+  // (GetComponent, FindObjectsOfType, the UI's layout links) keep the value they were built at and stay
+  // valid while it has not moved. Never 0, so a cache stamped 0 is always stale.
+  static uint64_t structureVersion() { return structureVersion_; }
+
  private:
   friend class Scene;
   friend class Transform;
+  static void BumpStructureVersion() { ++structureVersion_; }
+  static inline uint64_t structureVersion_ = 1;
   Component& Attach(std::unique_ptr<Component> component);
   // Recomputes activeInHierarchy for this subtree, calling hooks where the state flips.
   void RefreshActive(bool parentActive);

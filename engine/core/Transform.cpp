@@ -44,8 +44,18 @@ const Matrix4& Transform::localToWorldMatrix() const {
       worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseValid_ = false;
   }
   return localToWorld_;
+}
+
+const Matrix4& Transform::worldToLocalMatrix() const {
+  const Matrix4& m = localToWorldMatrix();  // first: a recompute clears inverseValid_
+  if (!inverseValid_) {
+    worldToLocal_ = glm::inverse(m);
+    inverseValid_ = true;
+  }
+  return worldToLocal_;
 }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
@@ -76,7 +86,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 
 void Transform::SetPosition(const Vector3& world) {
   if (parent_) {
-    SetLocalPosition(Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(world, 1.f)));
+    SetLocalPosition(Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.f)));
   } else {
     SetLocalPosition(world);
   }
@@ -100,7 +110,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1.f));
+  return Vector3(worldToLocalMatrix() * Vector4(world, 1.f));
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
@@ -124,6 +134,7 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
 
 void Transform::Detach() {
   if (!parent_) return;
+  SceneObject::BumpStructureVersion();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
@@ -139,6 +150,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Detach();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  SceneObject::BumpStructureVersion();
   if (worldPositionStays) {
     Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1.f);
     for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
@@ -159,6 +171,7 @@ size_t Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(size_t index) {
   if (!parent_) return;
+  SceneObject::BumpStructureVersion();
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);

@@ -50,7 +50,9 @@ class Transform final : public Component {
   Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
 
   const Matrix4& localToWorldMatrix() const;
-  Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  // The inverse of localToWorldMatrix, kept until the pose changes (setting a child's world position
+  // inverts its parent's matrix, and an arm sets a dozen siblings' positions every step).
+  const Matrix4& worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -63,6 +65,10 @@ class Transform final : public Component {
 
   // Bumped whenever this transform's world pose may have changed (for caches such as physics sync).
   uint64_t version() const;
+  // Bumped whenever this transform's own local values or parent change (and when an ancestor's change
+  // first marks it dirty). Unlike version() it does not look at the ancestors, so it costs a load: a
+  // cache of something computed from the local values (a UI layout) compares it.
+  uint64_t localVersion() const { return version_; }
 
  private:
   friend class SceneObject;
@@ -78,6 +84,8 @@ class Transform final : public Component {
   mutable Matrix4 localToWorld_{1.f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
+  mutable Matrix4 worldToLocal_{1.f};
+  mutable bool inverseValid_ = false;  // cleared whenever localToWorld_ is recomputed
   uint64_t version_ = 0;
 };
 

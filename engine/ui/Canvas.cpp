@@ -9,31 +9,49 @@
 
 namespace engine {
 
+Canvas::Canvas() { ++instancesVersion_; }
+
+Canvas::~Canvas() { ++instancesVersion_; }
+
 void Canvas::Awake() {
   RectTransform::Ensure(gameObject());
   scene().System<UIEventSystem>();
   Refresh();
 }
 
+void Canvas::RefreshLinks() const {
+  const uint64_t version = SceneObject::structureVersion();
+  if (linksVersion_ == version) return;
+  isRoot_ = true;
+  for (const Transform* t = transform().parent(); t && isRoot_; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) isRoot_ = false;
+  scaler_ = GetComponent<CanvasScaler>();
+  // Ensure may add the RectTransform, which moves the structure version on: read it afterwards.
+  rect_ = &RectTransform::Ensure(gameObject());
+  linksVersion_ = SceneObject::structureVersion();
+}
+
 bool Canvas::isRootCanvas() const {
-  for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
-  return true;
+  RefreshLinks();
+  return isRoot_;
 }
 
 float Canvas::scaleFactor() const {
   if (!isRootCanvas()) {
     if (Canvas* root = rectTransform().canvas()) return root->scaleFactor();
   }
-  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-  return scaler && scaler->enabled() ? scaler->scaleFactor() : 1.f;
+  RefreshLinks();
+  return scaler_ && scaler_->enabled() ? scaler_->scaleFactor() : 1.f;
 }
 
 Vector2 Canvas::size() const {
   return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scaleFactor();
 }
 
-RectTransform& Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
+RectTransform& Canvas::rectTransform() const {
+  RefreshLinks();
+  return *rect_;
+}
 
 void Canvas::PlaceRoot() {
   Transform& t = transform();
@@ -45,5 +63,43 @@ void Canvas::PlaceRoot() {
 }
 
 void Canvas::Refresh() { rectTransform().ApplyLayout(); }
+
+namespace {
+// Depth first, like ApplyLayout: the RectTransforms below `t`, active or not.
+void GatherTree(const Transform& t, std::vector<RectTransform*>& out) {
+  for (Transform* child : t.children())
+    if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
+      out.push_back(rt);
+      GatherTree(*child, out);
+    }
+}
+}  // namespace
+
+void Canvas::RefreshChanged() {
+  const int width = Screen::width(), height = Screen::height();
+  const float scale = scaleFactor();
+  const uint64_t structure = SceneObject::structureVersion();
+  if (structure != treeVersion_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
+    // The same pass as Refresh (the root, then the tree depth first) over the freshly gathered list.
+    tree_.clear();
+    GatherTree(transform(), tree_);
+    treeVersion_ = structure;
+    rectTransform().ApplySelf();
+    for (RectTransform* rt : tree_) rt->ApplySelf();
+    laidOutWidth_ = width;
+    laidOutHeight_ = height;
+    laidOutScale_ = scale;
+    rootPoseVersion_ = transform().version();
+    return;
+  }
+  // The root's world pose also moves with a parent of its own, so compare the version with ancestors.
+  if (transform().version() != rootPoseVersion_) {
+    PlaceRoot();
+    rootPoseVersion_ = transform().version();
+  }
+  // An unmoved object with an unchanged parent rectangle would be written where it already stands.
+  for (RectTransform* rt : tree_)
+    if (rt->movedSinceApplied()) rt->ApplySelf();
+}
 
 }  // namespace engine

@@ -9,15 +9,25 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 
+class CanvasScaler;
 class RectTransform;
 
 class Canvas final : public Component {
  public:
   int sortingOrder = 0;
 
+  Canvas();
+  ~Canvas() override;
   void Awake() override;
+
+  // Moves on whenever a canvas is made or its memory freed, in any scene: a list of canvases gathered
+  // at one value holds every canvas (alive or destroyed, never freed) while the value stays.
+  static uint64_t instancesVersion() { return instancesVersion_; }
 
   bool isRootCanvas() const;
   // The scale factor of this canvas's scaler (1 without one, or with a disabled one).
@@ -26,13 +36,33 @@ class Canvas final : public Component {
   Vector2 size() const;
   RectTransform& rectTransform() const;
 
-  // Places the root and lays out the whole tree below it (the UI system calls this every frame).
+  // Places the root and lays out the whole tree below it.
   void Refresh();
+  // What the UI system calls every frame: the same result as Refresh, touching only what may have moved
+  // since the last pass. The whole tree when the screen size, the scale factor or the scene's structure
+  // (reparenting, components added or destroyed) changed; otherwise the root when its Transform moved,
+  // and each object whose Transform was moved by code (its move is taken into its anchored position).
+  // Layout setters lay their subtree out at once, so they need nothing here.
+  void RefreshChanged();
 
  private:
   friend class RectTransform;
   // Puts the root Transform at the screen centre with the current scale (no tree walk).
   void PlaceRoot();
+  // Caches the root flag, the scaler and the RectTransform (see RectTransform::RefreshLinks).
+  void RefreshLinks() const;
+
+  static inline uint64_t instancesVersion_ = 1;
+  mutable uint64_t linksVersion_ = 0;
+  mutable bool isRoot_ = true;
+  mutable CanvasScaler* scaler_ = nullptr;
+  mutable RectTransform* rect_ = nullptr;
+  // What the last RefreshChanged laid the tree out for.
+  uint64_t treeVersion_ = 0;  // structure version the list below was gathered at; 0: never
+  std::vector<RectTransform*> tree_;  // the RectTransforms below the root, depth first
+  int laidOutWidth_ = -1, laidOutHeight_ = -1;
+  float laidOutScale_ = 0;
+  uint64_t rootPoseVersion_ = 0;  // the root Transform's version() after it was placed
 };
 
 }  // namespace engine

@@ -85,15 +85,28 @@ void RectTransform::SetSizeDelta(Vector2 v) {
   ApplyLayout();
 }
 
-Canvas* RectTransform::drivingCanvas() const {
+void RectTransform::RefreshLinks() const {
+  const uint64_t version = SceneObject::structureVersion();
+  if (linksVersion_ == version) return;
   Canvas* c = gameObject().GetComponent<Canvas>();
-  return c && c->isRootCanvas() ? c : nullptr;
+  drivingCanvas_ = c && c->isRootCanvas() ? c : nullptr;
+  layoutParent_ = nullptr;
+  if (!drivingCanvas_) {
+    if (Transform* parent = transform().parent()) layoutParent_ = parent->gameObject().GetComponent<RectTransform>();
+  }
+  linksVersion_ = version;
+}
+
+bool RectTransform::movedSinceApplied() const { return transform().localVersion() != appliedVersion_; }
+
+Canvas* RectTransform::drivingCanvas() const {
+  RefreshLinks();
+  return drivingCanvas_;
 }
 
 RectTransform* RectTransform::layoutParent() const {
-  if (drivingCanvas()) return nullptr;
-  Transform* parent = transform().parent();
-  return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+  RefreshLinks();
+  return layoutParent_;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -129,6 +142,7 @@ void RectTransform::ApplySelf() {
   if (current.x != pos.x || current.y != pos.y) transform().SetLocalPosition(Vector3(pos.x, pos.y, current.z));
   writtenPosition_ = pos;
   writtenParent_ = transform().parent();
+  appliedVersion_ = transform().localVersion();
 }
 
 void RectTransform::ApplyLayout() {

@@ -12,7 +12,8 @@
 //  - under anything else (a label in the world): free-standing; its rectangle is sizeDelta around the
 //    pivot and its Transform is left where it was placed.
 // Layout is applied at once when a layout value changes (to this object and everything under it) and
-// again by the UI event system at the start of every frame, which catches reparenting and screen changes.
+// again by the UI event system at the start of every frame, which catches reparenting and screen changes
+// (that pass touches only the objects that may have moved; see Canvas::RefreshChanged).
 // Moving the Transform itself (a tween of the local position, SetPosition, a reparent that keeps the world
 // position) moves the anchored position by the same amount, so such moves survive the next layout pass.
 #include "engine/core/Component.h"
@@ -75,6 +76,7 @@ class RectTransform final : public Component {
   void ApplyLayout();
 
  private:
+  friend class Canvas;
   // The parent's RectTransform when this one is laid out inside it.
   RectTransform* layoutParent() const;
   Canvas* drivingCanvas() const;  // the root canvas on this very object
@@ -86,6 +88,11 @@ class RectTransform final : public Component {
   Vector2 AnchorPoint(const RectTransform& parent) const;
   // Takes a move of the Transform made since the last layout as a change of the anchored position.
   void AdoptTransformMove() const;
+  // Looks up the driving canvas and the layout parent again when the scene's structure moved on since
+  // they were cached (GetComponent is a dynamic_cast per component: too dear for every node every frame).
+  void RefreshLinks() const;
+  // Whether the Transform's local values changed since this object's position was last written.
+  bool movedSinceApplied() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -97,6 +104,10 @@ class RectTransform final : public Component {
   mutable bool tracking_ = false;
   mutable Vector2 writtenPosition_{0, 0};  // the local x, y it wrote last
   mutable const Transform* writtenParent_ = nullptr;  // the parent it was laid out in then
+  uint64_t appliedVersion_ = 0;  // the Transform's localVersion() after the last ApplySelf
+  mutable uint64_t linksVersion_ = 0;  // SceneObject::structureVersion() the two links below were found at
+  mutable Canvas* drivingCanvas_ = nullptr;
+  mutable RectTransform* layoutParent_ = nullptr;
 };
 
 }  // namespace engine

@@ -42,10 +42,22 @@ std::optional<Vector2> UIEventSystem::ScreenCenterOf(const std::string& objectNa
   return std::nullopt;
 }
 
+const std::vector<Canvas*>& UIEventSystem::AllCanvases() const {
+  const uint64_t version = Canvas::instancesVersion();
+  if (canvasesVersion_ != version) {
+    canvases_ = scene().FindObjectsOfType<Canvas>(true);
+    canvasesVersion_ = version;
+  }
+  return canvases_;
+}
+
 std::vector<Canvas*> UIEventSystem::SortedCanvases() const {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : scene().FindObjectsOfType<Canvas>())
-    if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
+  // Active in the hierarchy, as FindObjectsOfType without inactive ones would have it; enabled and
+  // sortingOrder are read afresh, since nothing announces their changes.
+  for (Canvas* c : AllCanvases())
+    if (c->IsAlive() && c->gameObject().activeInHierarchy() && c->enabled() && c->isRootCanvas())
+      canvases.push_back(c);
   // Stable: at equal order the canvas created later stays later, so it is drawn and hit on top.
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -53,7 +65,7 @@ std::vector<Canvas*> UIEventSystem::SortedCanvases() const {
 }
 
 void UIEventSystem::RefreshLayout() {
-  for (Canvas* c : SortedCanvases()) c->Refresh();
+  for (Canvas* c : SortedCanvases()) c->RefreshChanged();
 }
 
 std::vector<Graphic*> UIEventSystem::RaycastAll(Vector2 screenPoint) const {

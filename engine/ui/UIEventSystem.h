@@ -1,7 +1,8 @@
 #pragma once
 // Routes the pointer to the UI of one scene. Created by the first Canvas (or by
 // scene.System<UIEventSystem>()), called by the frame loop right after input latched:
-//  1. lays out every root canvas (screen size, scaler and reparenting changes take effect here);
+//  1. lays out every root canvas (screen size, scaler and reparenting changes, and moves of UI
+//     Transforms made by code, take effect here; see Canvas::RefreshChanged);
 //  2. on a press: raycasts the pointer position and sends the press to the handler object of the
 //     top-most target (see PointerHandler);
 //  3. while held: OnDrag to the pressed object on frames the pointer moved;
@@ -16,6 +17,7 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/ui/PointerHandler.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ class UIEventSystem final : public SceneSystem {
 
   void OnInputLatched() override;
 
-  // Lays out every root canvas of the scene.
+  // Brings the layout of every root canvas of the scene up to date.
   void RefreshLayout();
 
   // Raycast targets under the point, the top-most first.
@@ -58,6 +60,11 @@ class UIEventSystem final : public SceneSystem {
  private:
   // Root canvases that are enabled and active, bottom-most first.
   std::vector<Canvas*> SortedCanvases() const;
+  // Every canvas of the scene, active or not, in creation order, destroyed ones included until their
+  // memory goes: gathered again only when a canvas was made or freed (a scan of every component a frame
+  // was a tenth of the frame).
+  const std::vector<Canvas*>& AllCanvases() const;
+
   void Press(Vector2 position);
   void Drag(Vector2 position, Vector2 delta);
   void Release(Vector2 position);
@@ -66,6 +73,8 @@ class UIEventSystem final : public SceneSystem {
 
   Ref<SceneObject> pressed_;
   Vector2 pressPosition_{0, 0};
+  mutable std::vector<Canvas*> canvases_;
+  mutable uint64_t canvasesVersion_ = 0;  // Canvas::instancesVersion() they were gathered at
 };
 
 }  // namespace engine

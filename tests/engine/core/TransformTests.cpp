@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 using testing_support::TestWorld;
 
@@ -84,6 +87,76 @@ TEST(Transform, ParentingUnderInactiveObjectDeactivates) {
   EXPECT_FALSE(o.activeInHierarchy());
   o.transform().SetParent(nullptr);
   EXPECT_TRUE(o.activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// The inverse kept for world-position sets must follow every change of the parent's pose.
+TEST(Transform, WorldSetsFollowTheParentAfterItMoves) {
+  TestWorld tw;
+  tw.EmptyScene();
+  SceneObject& parent = tw.scene().CreateObject("parent");
+  SceneObject& child = tw.scene().CreateObject("child", &parent.transform());
+  SceneObject& grandParent = tw.scene().CreateObject("grandParent");
+  parent.transform().SetLocalPosition({1, 0, 0});
+  child.transform().SetPosition({5, 5, 5});
+  ExpectNear(child.transform().localPosition(), {4, 5, 5});
+  struct Change {
+    const char* what;
+    void (*apply)(Transform& parent, Transform& grandParent);
+    Vector3 expectedLocal;  // of a child then set to world (5, 5, 5)
+  };
+  const Change changes[] = {
+      {"moved", [](Transform& p, Transform&) { p.SetLocalPosition({0, 2, 0}); }, {5, 3, 5}},
+      {"turned", [](Transform& p, Transform&) { p.SetLocalRotation(Euler(0, 90, 0)); }, {-5, 3, 5}},
+      {"scaled", [](Transform& p, Transform&) { p.SetLocalScale({1, 1, 0.5f}); }, {-5, 3, 10}},
+      {"reparented", [](Transform& p, Transform& g) { p.SetParent(&g, false); }, {-5, 3, 10}},
+      {"carried by its parent", [](Transform&, Transform& g) { g.SetLocalPosition({0, 0, 1}); }, {-4, 3, 10}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(parent.transform(), grandParent.transform());
+    child.transform().SetPosition({5, 5, 5});
+    ExpectNear(child.transform().localPosition(), change.expectedLocal);
+    ExpectNear(child.transform().position(), {5, 5, 5});
+    ExpectNear(parent.transform().InverseTransformPoint({5, 5, 5}), change.expectedLocal);
+  }
+}
+
+// Caches of component and parent look-ups rely on the structure version moving on at each such change
+// (and on nothing else: layout and poses leave it alone).
+TEST(SceneObject, StructureVersionMovesOnAtEveryChangeOfTheHierarchyOrComponents) {
+  TestWorld tw;
+  tw.EmptyScene();
+  SceneObject& a = tw.scene().CreateObject("a");
+  SceneObject& b = tw.scene().CreateObject("b");
+  SceneObject& c = tw.scene().CreateObject("c", &a.transform());
+  SceneObject& d = tw.scene().CreateObject("d", &a.transform());
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool moves;
+  };
+  Component* added = nullptr;
+  const std::vector<Change> changes = {
+      {"component added", [&] { added = &b.AddComponent<Component>(); }, true},
+      {"component destroyed now", [&] { DestroyImmediate(*added); }, true},
+      {"reparented", [&] { c.transform().SetParent(&b.transform()); }, true},
+      {"sibling order", [&] { d.transform().SetAsLastSibling(); }, true},
+      {"object destroyed now", [&] { DestroyImmediate(c); }, true},
+      {"deferred destroy, at the end of the frame", [&] { Destroy(d); tw.Frame(); }, true},
+      {"moved", [&] { a.transform().SetLocalPosition({1, 2, 3}); }, false},
+      {"deactivated", [&] { a.SetActive(false); }, false},
+      {"renamed and retagged", [&] { a.SetName("a2"); a.SetTag("Player"); }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const uint64_t before = SceneObject::structureVersion();
+    change.apply();
+    EXPECT_EQ(SceneObject::structureVersion() != before, change.moves);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The per-frame layout pass touches only what may have moved; these are the changes nothing announces
+// (no layout setter runs), which it must still catch by the next frame.
+#include "UiBuilders.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using testing_support::TestWorld;
+using ui_testing::MakeButton;
+using ui_testing::MakeCanvas;
+using ui_testing::MakeImage;
+using ui_testing::MakeRect;
+
+namespace {
+
+class LayoutRefresh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tw.world().screenWidth = 1000;
+    tw.world().screenHeight = 500;
+    tw.EmptyScene();
+  }
+  TestWorld tw;
+};
+
+TEST_F(LayoutRefresh, DisablingTheScalerRescalesTheCanvasByTheNextFrame) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  auto& scaler = canvas.gameObject().AddComponent<CanvasScaler>();
+  scaler.SetReferenceResolution({500, 250});  // factor 2
+  auto& corner = tw.scene().CreateObject("corner", &canvas.transform()).AddComponent<RectTransform>();
+  corner.SetAnchors({1, 1}, {1, 1});
+  tw.Frame();
+  EXPECT_NEAR(canvas.transform().localScale().x, 2, 1e-5f);
+  EXPECT_NEAR(corner.transform().localPosition().x, 250, 1e-3f);  // half of S = 500 canvas units
+
+  scaler.SetEnabled(false);
+  tw.Frame();
+  EXPECT_NEAR(canvas.transform().localScale().x, 1, 1e-5f);
+  EXPECT_NEAR(corner.transform().localPosition().x, 500, 1e-3f) << "S is now the screen in pixels";
+  EXPECT_NEAR(corner.transform().position().x, 1000, 1e-3f);
+}
+
+TEST_F(LayoutRefresh, ARectTransformAddedWithoutSettersIsLaidOutByTheNextFrame) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& panel = MakeRect(tw.scene(), "panel", canvas.transform(), {100, 50, 400, 200});
+  tw.Frame();
+  // Default anchors and pivot: the centre of the parent.
+  auto& added = tw.scene().CreateObject("added", &panel.transform()).AddComponent<RectTransform>();
+  tw.Frame();
+  EXPECT_NEAR(added.transform().position().x, 300, 1e-3f);
+  EXPECT_NEAR(added.transform().position().y, 150, 1e-3f);
+}
+
+// Reparenting an ancestor changes the rectangle every object below it is laid out in.
+TEST_F(LayoutRefresh, ReparentingAnAncestorLaysOutItsWholeSubtreeAgain) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& small = MakeRect(tw.scene(), "small", canvas.transform(), {0, 0, 100, 100});
+  RectTransform& large = MakeRect(tw.scene(), "large", canvas.transform(), {500, 0, 400, 400});
+  auto& group = tw.scene().CreateObject("group", &small.transform()).AddComponent<RectTransform>();
+  group.SetAnchors({0, 0}, {1, 1});  // stretches over its parent
+  group.SetSizeDelta({0, 0});
+  auto& topRight = tw.scene().CreateObject("topRight", &group.transform()).AddComponent<RectTransform>();
+  topRight.SetAnchors({1, 1}, {1, 1});
+  topRight.SetSizeDelta({0, 0});
+  tw.Frame();
+  EXPECT_NEAR(topRight.transform().position().x, 100, 1e-3f);
+
+  // Kept locally: the group's centre stays at (50, 50) in its new parent, 150 left of and below the
+  // parent's centre, and it now spans 400 units, so its top-right corner is 200 beyond its centre.
+  group.transform().SetParent(&large.transform(), false);
+  tw.Frame();
+  EXPECT_EQ(group.anchoredPosition(), Vector2(-150, -150));
+  EXPECT_NEAR(topRight.transform().position().x, 750, 1e-3f);
+  EXPECT_NEAR(topRight.transform().position().y, 250, 1e-3f);
+}
+
+TEST_F(LayoutRefresh, ARootCanvasMovedByCodeReturnsToTheScreenCentre) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  tw.Frame();
+  canvas.transform().SetPosition({10, 20, 0});
+  tw.Frame();
+  EXPECT_EQ(canvas.transform().position(), Vector3(500, 250, 0));
+
+  // Also when it is a move of an object above the canvas that carries it away.
+  auto& holder = tw.scene().CreateObject("holder");
+  canvas.transform().SetParent(&holder.transform(), true);
+  tw.Frame();
+  holder.transform().SetPosition({-300, 40, 0});
+  tw.Frame();
+  EXPECT_EQ(canvas.transform().position(), Vector3(500, 250, 0));
+}
+
+// A canvas that was inactive during a resize and a move catches up with both when it shows again.
+TEST_F(LayoutRefresh, AnInactiveCanvasCatchesUpWhenItShowsAgain) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& icon = MakeRect(tw.scene(), "icon", canvas.transform(), {10, 10, 20, 20});
+  auto& corner = tw.scene().CreateObject("corner", &canvas.transform()).AddComponent<RectTransform>();
+  corner.SetAnchors({1, 1}, {1, 1});
+  tw.Frame();
+  canvas.gameObject().SetActive(false);
+  tw.Frame();
+  icon.transform().SetLocalPosition(icon.transform().localPosition() + Vector3(5, 0, 0));
+  tw.world().screenWidth = 2000;
+  tw.Frame();
+  canvas.gameObject().SetActive(true);
+  tw.Frame();
+  EXPECT_NEAR(corner.transform().position().x, 2000, 1e-3f);
+  EXPECT_NEAR(icon.transform().position().x, 15, 1e-3f);
+  EXPECT_EQ(icon.anchoredPosition(), Vector2(15, 10));
+}
+
+// Objects moved by code frame after frame keep every move (none is adopted twice or lost), while their
+// unmoved siblings stay put.
+TEST_F(LayoutRefresh, MovesOverManyFramesAddUpAndUnmovedSiblingsStay) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& panel = MakeRect(tw.scene(), "panel", canvas.transform(), {100, 100, 400, 200});
+  RectTransform& moving = MakeRect(tw.scene(), "moving", panel.transform(), {0, 0, 10, 10});
+  RectTransform& still = MakeRect(tw.scene(), "still", panel.transform(), {50, 50, 10, 10});
+  tw.Frame();
+  for (int i = 0; i < 10; ++i) {
+    moving.transform().SetLocalPosition(moving.transform().localPosition() + Vector3(2, 1, 0));
+    tw.Frame();
+  }
+  EXPECT_EQ(moving.anchoredPosition(), Vector2(20, 10));
+  EXPECT_EQ(moving.transform().position(), Vector3(120, 110, 0));
+  EXPECT_EQ(still.transform().position(), Vector3(150, 150, 0));
+  // The parent moved by code takes its children along, and a later resize keeps both moves.
+  panel.transform().SetLocalPosition(panel.transform().localPosition() + Vector3(0, 30, 0));
+  tw.Frame();
+  EXPECT_EQ(moving.transform().position(), Vector3(120, 140, 0));
+  tw.world().screenHeight = 1000;  // the panel is anchored bottom left: nothing moves on screen
+  tw.Frame();
+  EXPECT_EQ(panel.anchoredPosition(), Vector2(100, 130));
+  EXPECT_EQ(moving.transform().position(), Vector3(120, 140, 0));
+}
+
+// The event system keeps its list of canvases between frames: canvases made or destroyed later count.
+TEST_F(LayoutRefresh, CanvasesMadeOrDestroyedLaterAreHitOrNot) {
+  Canvas& below = MakeCanvas(tw.scene(), "below", 0);
+  Image& back = MakeImage(tw.scene(), "back", below.transform(), {0, 0, 1000, 500});
+  tw.Frame();
+  UIEventSystem& events = tw.scene().System<UIEventSystem>();
+  EXPECT_EQ(events.Raycast({500, 250}), &back);
+
+  Canvas& above = MakeCanvas(tw.scene(), "above", 5);
+  int clicks = 0;
+  Button& front = MakeButton(tw.scene(), "front", above.transform(), {400, 200, 200, 100}, clicks);
+  tw.Frame();
+  EXPECT_EQ(events.Raycast({500, 250}), front.gameObject().GetComponent<Image>());
+  tw.Tap(500, 250);
+  EXPECT_EQ(clicks, 1);
+
+  above.sortingOrder = -1;  // a plain field: read afresh at each press
+  EXPECT_EQ(events.Raycast({500, 250}), &back);
+  above.sortingOrder = 5;
+
+  Destroy(above.gameObject());
+  tw.Frame();
+  tw.Frame();  // its memory is gone by now
+  EXPECT_EQ(events.Raycast({500, 250}), &back);
+  tw.Tap(500, 250);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
