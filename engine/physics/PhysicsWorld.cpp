@@ -39,6 +39,7 @@ struct ColliderEntry {
   uintptr_t chain = 0;       // signature of the ancestry `body` was resolved for
   uint64_t epoch = 0;        // body registry epoch `body` was resolved in
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
+  size_t slot = 0;           // its ColliderSlot
   bool placed = false;
   bool dead = false;
 };
@@ -56,21 +57,64 @@ struct BodyEntry {
   float builtMass = 0;
   bool inWorld = false;
   bool fellOut = false;
-  uint64_t poseVersion = 0;  // transform version last synced or written back
+  size_t slot = 0;  // its BodySlot, which holds the pose version
   bool dead = false;
+};
+
+// What a step reads of every collider and body, packed in registration order so the sync walks one array
+// instead of chasing each one's scattered objects. At 10,000 bodies the step is bound by memory, not work.
+//
+// A collider's slot caches what its last full check saw. While its transform's version and the body
+// registry's epoch are unchanged, its ancestry, its body and its scale are too (a reparent or a rescale
+// anywhere above bumps the version), so only the designer fields need a look.
+//
+// A moved collider whose ancestry, scale and fields are unchanged needs only its own object (trigger or
+// static) placed again; a body part needs nothing (its body follows the transform).
+struct ColliderSlot {
+  const Collider* collider = nullptr;
+  const Transform* transform = nullptr;
+  ColliderEntry* entry = nullptr;
+  btCollisionObject* object = nullptr;  // its own object, null for a body part
+  // The BodySlot of the body it is a part of when it sits on the body's own transform, else -1: such a
+  // collider moves its body while its transform is in cache, and the body pass skips reading it again.
+  int64_t ownBody = -1;
+  uint64_t version = 0;  // transform version at the last check
+  uint64_t epoch = 0;    // body registry epoch at the last full check
+  uintptr_t chain = 0;   // ancestry signature at the last full check
+  ColliderShape shape{};  // as built
+  Vector3 scale{1, 1, 1};  // lossy scale at the last check
+  bool isTrigger = false;
+  bool valid = false;  // cleared whenever the collider's representation changes
+};
+
+// A body's slot: while `simple`, nothing but its transform can have changed since its last full check
+// (the Rigidbody's setters and every change to its parts clear it), so a step only follows the transform.
+struct BodySlot {
+  btRigidBody* body = nullptr;
+  const Transform* transform = nullptr;
+  BodyEntry* entry = nullptr;
+  uint64_t poseVersion = 0;  // transform version last synced or written back
+  uint64_t syncedAt = 0;     // the sync that already followed its transform (through a collider)
+  bool kinematic = false;    // as built
+  bool simple = false;
 };
 
 }  // namespace detail
 
 using detail::BodyEntry;
+using detail::BodySlot;
 using detail::ColliderEntry;
+using detail::ColliderSlot;
 using detail::ColliderShape;
 using detail::Role;
 
 namespace {
 
-constexpr int kTagCollider = 1;
+constexpr int kTagCollider = 1;  // a static collider's own object
 constexpr int kTagBody = 2;
+// A trigger's own object: the trigger scan tells trigger manifolds from the tag alone, without reading
+// the collider behind either side.
+constexpr int kTagTrigger = 3;
 // Every object is in every group: the overlap filter below decides alone which pairs exist.
 constexpr int kGroup = btBroadphaseProxy::AllFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
@@ -104,12 +148,14 @@ btTransform ObjectPose(const Transform& t) {
   return Pose(position, rotation);
 }
 
-btTransform ColliderPose(const ColliderEntry& e) {
+btTransform ColliderPose(const Transform& t, const Vector3& offset) {
   Vector3 position;
   Quaternion rotation;
-  WorldPose(*e.transform, position, rotation);
-  return Pose(position + rotation * e.shape.offset, rotation);
+  WorldPose(t, position, rotation);
+  return Pose(position + rotation * offset, rotation);
 }
+
+btTransform ColliderPose(const ColliderEntry& e) { return ColliderPose(*e.transform, e.shape.offset); }
 
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
   switch (s.kind) {
@@ -154,7 +200,7 @@ Side SideOf(const btCollisionObject* o) {
     return {b, false, !b->builtKinematic};
   }
   const auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-  return {c->body, c->role == Role::Trigger, false};
+  return {c->body, o->getUserIndex() == kTagTrigger, false};
 }
 
 // The pairs the game cares about: triggers touching anything of a rigid body (kinematic and static sides
@@ -175,16 +221,13 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // The collider behind one side of a contact: the object itself, or the compound child `index`.
 ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
-  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
+  if (o->getUserIndex() != kTagBody) return static_cast<ColliderEntry*>(o->getUserPointer());
   const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
   if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
   return static_cast<ColliderEntry*>(b->compound->getChildShape(index)->getUserPointer());
 }
 
-bool IsTriggerObject(const btCollisionObject* o) {
-  return o->getUserIndex() == kTagCollider &&
-         static_cast<const ColliderEntry*>(o->getUserPointer())->role == Role::Trigger;
-}
+bool IsTriggerObject(const btCollisionObject* o) { return o->getUserIndex() == kTagTrigger; }
 
 enum class TriggerEvent : uint8_t { Exit, Enter, Stay };
 using PairKey = std::pair<uint64_t, uint64_t>;  // collider ids, smaller first
@@ -202,15 +245,22 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order; dead ones go at the next sync
   std::vector<std::unique_ptr<BodyEntry>> bodies;          // registration order
+  std::vector<ColliderSlot> colliderSlots;  // parallel to `colliders`
+  std::vector<BodySlot> bodySlots;          // parallel to `bodies`
   std::unordered_map<uint64_t, ColliderEntry*> liveColliders;     // lookups only, never iterated
   std::unordered_map<const Transform*, BodyEntry*> bodyByTransform;  // lookups only
   uint64_t nextId = 1;
   uint64_t bodyEpoch = 1;
+  uint64_t syncSerial = 0;  // counts syncs
   bool haveDead = false;
   std::vector<PairKey> overlapping;  // sorted: the pairs that overlapped after the last step
   std::vector<BodyEntry*> dynamics;  // dynamic bodies in the world, registration order
   bool dynamicsDirty = true;
   std::vector<std::pair<int, BodyEntry*>> writeOrder;
+  // Kept between steps so a step allocates nothing once the scene has settled.
+  std::vector<PairKey> overlapsNow;
+  std::vector<std::pair<TriggerEvent, PairKey>> events;
+  std::vector<Ref<Component>> receiverScratch;
 
   Impl() {
     world.setGravity(btVector3(0, 0, 0));  // per body, from Physics::gravity and useGravity
@@ -244,7 +294,38 @@ struct PhysicsWorld::Impl {
     if (!b.rb->angularVelocitySet_) b.rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    bodySlots[b.slot].simple = false;
     dynamicsDirty = true;
+  }
+
+  uint64_t& PoseVersion(const BodyEntry& b) { return bodySlots[b.slot].poseVersion; }
+
+  static int64_t OwnBodySlot(const ColliderEntry& e) {
+    if (e.role != Role::BodyPart || e.transform != e.body->transform) return -1;
+    return static_cast<int64_t>(e.body->slot);
+  }
+
+  // Each collider's check waits on its collider, transform and body, scattered over the heap; asking for
+  // them a few slots ahead overlaps those waits (at 10,000 bodies the sync is bound by them, not by work).
+  static constexpr size_t kPrefetchAhead = 8;
+  void PrefetchFor(const ColliderSlot& slot) const {
+    const auto* c = reinterpret_cast<const char*>(slot.collider);
+    const auto* t = reinterpret_cast<const char*>(slot.transform);
+    // A shape's own fields (size, radius) follow the base's.
+    for (size_t at = 0; at < sizeof(Collider) + 16; at += 64) __builtin_prefetch(c + at);
+    for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
+    if (slot.ownBody >= 0) __builtin_prefetch(bodySlots[static_cast<size_t>(slot.ownBody)].body, 1);
+  }
+
+  // A body whose only change is its transform's: it follows it.
+  static void FollowTransform(BodySlot& slot, uint64_t version) {
+    if (slot.kinematic) {
+      slot.body->setWorldTransform(ObjectPose(*slot.transform));  // Bullet derives the velocity from the move
+    } else {
+      slot.body->setCenterOfMassTransform(ObjectPose(*slot.transform));  // teleport, velocity kept
+      slot.body->activate(true);
+    }
+    slot.poseVersion = version;
   }
 
   void RefreshDynamics() {
@@ -257,6 +338,8 @@ struct PhysicsWorld::Impl {
 
   // Takes a collider out of its current representation (its shape object stays with it).
   void Detach(ColliderEntry& e) {
+    colliderSlots[e.slot].valid = false;
+    if (e.body) bodySlots[e.body->slot].simple = false;
     if (e.object) {
       world.removeCollisionObject(e.object.get());
       e.object.reset();
@@ -276,9 +359,13 @@ struct PhysicsWorld::Impl {
   }
 
   void Attach(ColliderEntry& e, Role role, BodyEntry* body) {
+    colliderSlots[e.slot].valid = false;
     e.role = role;
     e.body = body;
-    if (body) body->members.push_back(&e);
+    if (body) {
+      body->members.push_back(&e);
+      bodySlots[body->slot].simple = false;
+    }
     if (role == Role::BodyPart) {
       auto at = std::lower_bound(body->parts.begin(), body->parts.end(), &e,
                                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
@@ -289,7 +376,7 @@ struct PhysicsWorld::Impl {
     e.object = std::make_unique<btCollisionObject>();
     e.object->setCollisionShape(e.btShape.get());
     e.object->setUserPointer(&e);
-    e.object->setUserIndex(kTagCollider);
+    e.object->setUserIndex(role == Role::Trigger ? kTagTrigger : kTagCollider);
     if (role == Role::Trigger) {
       // A kinematic, never-sleeping object: its pairs with kinematic and static sides keep being tested.
       e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -365,7 +452,7 @@ struct PhysicsWorld::Impl {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setCenterOfMassTransform(ObjectPose(t));
     body.updateInertiaTensor();
-    b.poseVersion = t.version();
+    PoseVersion(b) = t.version();
     b.builtKinematic = kinematic;
     b.builtMass = mass;
     b.built = true;
@@ -378,87 +465,149 @@ struct PhysicsWorld::Impl {
 
   void Compact() {
     if (!haveDead) return;
+    // Slots first: they read their entries' flags, which the second erase frees.
+    std::erase_if(colliderSlots, [](const ColliderSlot& s) { return s.entry->dead; });
+    std::erase_if(bodySlots, [](const BodySlot& s) { return s.entry->dead; });
     std::erase_if(colliders, [](const auto& e) { return e->dead; });
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
+    for (size_t i = 0; i < colliderSlots.size(); ++i) colliderSlots[i].entry->slot = i;
+    for (size_t i = 0; i < bodySlots.size(); ++i) bodySlots[i].entry->slot = i;
+    for (ColliderSlot& s : colliderSlots) s.ownBody = OwnBodySlot(*s.entry);
     haveDead = false;
   }
 
-  void Sync() {
-    Compact();
-    // Attachments, roles and shapes.
-    for (auto& owned : colliders) {
-      ColliderEntry& e = *owned;
-      const Collider& c = *e.collider;
-      BodyEntry* body = e.body;
-      const uintptr_t chain = ChainOf(*e.transform);
-      if (e.role == Role::None || chain != e.chain || e.epoch != bodyEpoch) {
-        body = FindBody(*e.transform);
-        e.chain = chain;
-        e.epoch = bodyEpoch;
+  // The full check of one collider: attachment, role, shape and, for its own object, pose.
+  void SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t chain, const Vector3& scale) {
+    ColliderEntry& e = *slot.entry;
+    const Collider& c = *e.collider;
+    BodyEntry* body = e.body;
+    if (e.role == Role::None || chain != e.chain || e.epoch != bodyEpoch) {
+      body = FindBody(*e.transform);
+      e.chain = chain;
+      e.epoch = bodyEpoch;
+    }
+    const Role role = c.isTrigger ? Role::Trigger : body ? Role::BodyPart : Role::Static;
+    const ColliderShape shape = c.ComputeShape(scale);
+    const bool shapeChanged = !e.btShape || !(shape == e.shape);
+    if (role != e.role || body != e.body || shapeChanged) {
+      Detach(e);
+      if (shapeChanged) {
+        e.shape = shape;
+        e.btShape = BuildShape(shape);
+        e.btShape->setUserPointer(&e);
       }
-      const Role role = c.isTrigger ? Role::Trigger : body ? Role::BodyPart : Role::Static;
-      const ColliderShape shape = c.worldShape();
-      const bool shapeChanged = !e.btShape || !(shape == e.shape);
-      if (role != e.role || body != e.body || shapeChanged) {
-        Detach(e);
-        if (shapeChanged) {
-          e.shape = shape;
-          e.btShape = BuildShape(shape);
-          e.btShape->setUserPointer(&e);
-        }
-        Attach(e, role, body);  // places its own object, if it has one
-        continue;
-      }
+      Attach(e, role, body);  // places its own object, if it has one
+    } else if (e.object && (!e.placed || version != e.poseVersion)) {
       // Triggers and static colliders follow their transforms.
-      if (!e.object) continue;
-      const uint64_t version = e.transform->version();
-      if (e.placed && version == e.poseVersion) continue;
       e.object->setWorldTransform(ColliderPose(e));
       e.poseVersion = version;
       e.placed = true;
     }
-    // Bodies: kinematic/dynamic switches, poses moved by code, velocities set by code.
-    for (auto& owned : bodies) {
-      BodyEntry& b = *owned;
-      Rigidbody& rb = *b.rb;
-      const Transform& t = *b.transform;
+    slot.object = e.object.get();
+    slot.ownBody = OwnBodySlot(e);
+    slot.version = version;
+    slot.epoch = bodyEpoch;
+    slot.chain = chain;
+    slot.shape = e.shape;
+    slot.scale = scale;
+    slot.isTrigger = c.isTrigger;
+    slot.valid = true;
+  }
+
+  // The full check of one body: kinematic/dynamic switches, mass, parts, poses and velocities set by code.
+  void SyncBody(BodySlot& slot) {
+    BodyEntry& b = *slot.entry;
+    Rigidbody& rb = *b.rb;
+    const Transform& t = *b.transform;
+    const uint64_t version = t.version();
+    const bool kinematic = rb.isKinematic_;
+    bool rebuild = !b.built || b.partsDirty || kinematic != b.builtKinematic || (!kinematic && rb.mass_ != b.builtMass);
+    if (b.fellOut) {
+      if (!kinematic && version == slot.poseVersion) return;
+      b.fellOut = false;  // moved back by code, or made kinematic: it rejoins
+      rebuild = true;
+    }
+    if (rebuild) {
+      Build(b);
+    } else if (version != slot.poseVersion) {
+      if (kinematic) {
+        b.body->setWorldTransform(ObjectPose(t));  // Bullet derives the kinematic velocity from the move
+      } else {
+        b.body->setCenterOfMassTransform(ObjectPose(t));  // teleport, velocity kept
+        b.body->activate(true);
+      }
+      slot.poseVersion = version;
+    }
+    bool partsOnOwnTransform = true;
+    for (ColliderEntry* part : b.parts) {
+      if (part->transform == &t) continue;  // its offset is part of its shape
+      partsOnOwnTransform = false;
+      const btTransform local = PartLocal(b, *part);
+      if (local == part->partLocal) continue;
+      part->partLocal = local;
+      for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+        if (b.compound->getChildShape(i) == part->btShape.get()) b.compound->updateChildTransform(i, local);
+    }
+    if (rb.velocitySet_) {
+      b.body->setLinearVelocity(ToBt(rb.velocity_));
+      b.body->activate(true);
+      rb.velocitySet_ = false;
+    }
+    if (rb.angularVelocitySet_) {
+      b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+      b.body->activate(true);
+      rb.angularVelocitySet_ = false;
+    }
+    slot.body = b.body.get();
+    slot.kinematic = b.builtKinematic;
+    // Parts on other transforms move with their own transforms, so those bodies keep the full check.
+    slot.simple = b.built && !b.fellOut && !b.partsDirty && partsOnOwnTransform;
+  }
+
+  void Sync() {
+    Compact();
+    ++syncSerial;
+    const size_t colliderCount = colliderSlots.size();
+    for (size_t i = 0; i < colliderCount; ++i) {
+      if (i + kPrefetchAhead < colliderCount) PrefetchFor(colliderSlots[i + kPrefetchAhead]);
+      ColliderSlot& slot = colliderSlots[i];
+      const Transform& t = *slot.transform;
       const uint64_t version = t.version();
-      const bool kinematic = rb.isKinematic_;
-      bool rebuild = !b.built || b.partsDirty || kinematic != b.builtKinematic || (!kinematic && rb.mass_ != b.builtMass);
-      if (b.fellOut) {
-        if (!kinematic && version == b.poseVersion) continue;
-        b.fellOut = false;  // moved back by code, or made kinematic: it rejoins
-        rebuild = true;
+      const bool moved = version != slot.version;
+      // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
+      const uintptr_t chain = moved ? ChainOf(t) : slot.chain;
+      const Vector3 scale = moved ? t.lossyScale() : slot.scale;
+      const bool same = slot.valid && slot.epoch == bodyEpoch && chain == slot.chain && scale == slot.scale &&
+                        slot.collider->isTrigger == slot.isTrigger &&
+                        slot.collider->ComputeShape(scale) == slot.shape;
+      if (!same) {
+        SyncCollider(slot, version, chain, scale);
+        continue;
       }
-      if (rebuild) {
-        Build(b);
-      } else if (version != b.poseVersion) {
-        if (kinematic) {
-          b.body->setWorldTransform(ObjectPose(t));  // Bullet derives the kinematic velocity from the move
-        } else {
-          b.body->setCenterOfMassTransform(ObjectPose(t));  // teleport, velocity kept
-          b.body->activate(true);
+      if (slot.ownBody >= 0) {
+        BodySlot& body = bodySlots[static_cast<size_t>(slot.ownBody)];
+        if (body.simple) {
+          if (version != body.poseVersion) FollowTransform(body, version);
+          body.syncedAt = syncSerial;
         }
-        b.poseVersion = version;
       }
-      for (ColliderEntry* part : b.parts) {
-        if (part->transform == &t) continue;  // its offset is part of its shape
-        const btTransform local = PartLocal(b, *part);
-        if (local == part->partLocal) continue;
-        part->partLocal = local;
-        for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
-          if (b.compound->getChildShape(i) == part->btShape.get()) b.compound->updateChildTransform(i, local);
+      if (!moved) continue;
+      slot.version = version;
+      if (slot.object) {
+        // Triggers and static colliders follow their transforms.
+        slot.object->setWorldTransform(ColliderPose(t, slot.shape.offset));
+        slot.entry->poseVersion = version;
       }
-      if (rb.velocitySet_) {
-        b.body->setLinearVelocity(ToBt(rb.velocity_));
-        b.body->activate(true);
-        rb.velocitySet_ = false;
+    }
+    for (BodySlot& slot : bodySlots) {
+      if (!slot.simple) {
+        SyncBody(slot);
+        continue;
       }
-      if (rb.angularVelocitySet_) {
-        b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-        b.body->activate(true);
-        rb.angularVelocitySet_ = false;
-      }
+      if (slot.syncedAt == syncSerial) continue;
+      // Skipping an unmoved body is what keeps a large, mostly idle scene cheap.
+      const uint64_t version = slot.transform->version();
+      if (version != slot.poseVersion) FollowTransform(slot, version);
     }
   }
 
@@ -499,7 +648,7 @@ struct PhysicsWorld::Impl {
       const btTransform& pose = body.getWorldTransform();
       Transform& t = *b.transform;
       t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-      b.poseVersion = t.version();
+      PoseVersion(b) = t.version();
       if (pose.getOrigin().y() < kKillDepth) {
         TakeOutOfWorld(b);
         b.fellOut = true;
@@ -507,8 +656,8 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  std::vector<PairKey> GatherOverlaps() {
-    std::vector<PairKey> now;
+  void GatherOverlaps(std::vector<PairKey>& now) {
+    now.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -533,7 +682,6 @@ struct PhysicsWorld::Impl {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    return now;
   }
 
   void Deliver(TriggerEvent kind, uint64_t selfId, uint64_t otherId) {
@@ -542,43 +690,58 @@ struct PhysicsWorld::Impl {
     SceneObject& own = self->collider->gameObject();
     SceneObject* bodyObject = self->body ? &self->body->rb->gameObject() : nullptr;
     const Ref<SceneObject> targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
-    std::vector<Ref<Component>> receivers;
+    // Borrowed, so a callback that reaches back into the physics (a nested step) gets a list of its own.
+    std::vector<Ref<Component>> receivers = std::move(receiverScratch);
     for (const Ref<SceneObject>& target : targets) {
       if (!target) continue;
       receivers.clear();
       const auto& components = target->components();
       for (size_t i = 1; i < components.size(); ++i) receivers.emplace_back(components[i].get());
-      for (const Ref<Component>& ref : receivers) {
-        // A callback may have ended the pair (disabled, deactivated or destroyed a side): stop telling it.
-        ColliderEntry* other = Live(otherId);
-        if (!Live(selfId) || !other) return;
-        Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        switch (kind) {
-          case TriggerEvent::Enter: c->OnTriggerEnter(*other->collider); break;
-          case TriggerEvent::Stay: c->OnTriggerStay(*other->collider); break;
-          case TriggerEvent::Exit: c->OnTriggerExit(*other->collider); break;
-        }
+      if (!DeliverTo(receivers, kind, selfId, otherId)) break;
+    }
+    receivers.clear();
+    receiverScratch = std::move(receivers);
+  }
+
+  // False when the pair ended during the callbacks (a side disabled, deactivated or destroyed).
+  bool DeliverTo(const std::vector<Ref<Component>>& receivers, TriggerEvent kind, uint64_t selfId, uint64_t otherId) {
+    for (const Ref<Component>& ref : receivers) {
+      // A callback may have ended the pair (disabled, deactivated or destroyed a side): stop telling it.
+      ColliderEntry* other = Live(otherId);
+      if (!Live(selfId) || !other) return false;
+      Component* c = ref.get();
+      if (!c || !c->isActiveAndEnabled()) continue;
+      switch (kind) {
+        case TriggerEvent::Enter: c->OnTriggerEnter(*other->collider); break;
+        case TriggerEvent::Stay: c->OnTriggerStay(*other->collider); break;
+        case TriggerEvent::Exit: c->OnTriggerExit(*other->collider); break;
       }
     }
+    return true;
   }
 
   void DispatchTriggers() {
-    std::vector<PairKey> now = GatherOverlaps();
-    std::vector<std::pair<TriggerEvent, PairKey>> events;
+    GatherOverlaps(overlapsNow);
+    const std::vector<PairKey>& now = overlapsNow;
+    // Borrowed like the receivers: callbacks run while the list is walked.
+    std::vector<std::pair<TriggerEvent, PairKey>> pending = std::move(events);
+    pending.clear();
     // Pairs whose collider left the world (disabled, deactivated, destroyed) end without an exit.
     for (const PairKey& k : overlapping)
       if (!std::binary_search(now.begin(), now.end(), k) && Live(k.first) && Live(k.second))
-        events.emplace_back(TriggerEvent::Exit, k);
+        pending.emplace_back(TriggerEvent::Exit, k);
     for (const PairKey& k : now)
-      if (!std::binary_search(overlapping.begin(), overlapping.end(), k)) events.emplace_back(TriggerEvent::Enter, k);
+      if (!std::binary_search(overlapping.begin(), overlapping.end(), k)) pending.emplace_back(TriggerEvent::Enter, k);
     for (const PairKey& k : now)
-      if (std::binary_search(overlapping.begin(), overlapping.end(), k)) events.emplace_back(TriggerEvent::Stay, k);
-    overlapping = std::move(now);
-    for (const auto& [kind, key] : events) {
+      if (std::binary_search(overlapping.begin(), overlapping.end(), k)) pending.emplace_back(TriggerEvent::Stay, k);
+    // The old list's storage becomes the next step's scratch.
+    std::swap(overlapping, overlapsNow);
+    for (const auto& [kind, key] : pending) {
       Deliver(kind, key.first, key.second);
       Deliver(kind, key.second, key.first);
     }
+    pending.clear();
+    events = std::move(pending);
   }
 };
 
@@ -682,6 +845,12 @@ void PhysicsWorld::Add(Collider& collider) {
   entry->id = w.nextId++;
   collider.entry_ = entry.get();
   w.liveColliders.emplace(entry->id, entry.get());
+  entry->slot = w.colliderSlots.size();
+  ColliderSlot& slot = w.colliderSlots.emplace_back();
+  slot.collider = &collider;
+  slot.transform = entry->transform;
+  slot.version = ~uint64_t{0};  // never a transform's version: the first sync checks it in full
+  slot.entry = entry.get();
   w.colliders.push_back(std::move(entry));
 }
 
@@ -708,8 +877,16 @@ void PhysicsWorld::Add(Rigidbody& body) {
   const bool first = w.bodyByTransform.emplace(&body.transform(), entry.get()).second;
   assert(first && "One Rigidbody per scene object");
   (void)first;
+  entry->slot = w.bodySlots.size();
+  BodySlot& slot = w.bodySlots.emplace_back();
+  slot.transform = entry->transform;
+  slot.entry = entry.get();
   w.bodies.push_back(std::move(entry));
   ++w.bodyEpoch;
+}
+
+void PhysicsWorld::Touch(Rigidbody& body) {
+  if (body.entry_) impl_->bodySlots[body.entry_->slot].simple = false;
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {

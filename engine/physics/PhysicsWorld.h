@@ -61,6 +61,8 @@ class PhysicsWorld final : public SceneSystem {
   void Remove(Collider& collider);
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
+  // The body's kinematic flag, mass or velocities were set: its next sync looks at more than its pose.
+  void Touch(Rigidbody& body);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -10,6 +10,16 @@ namespace engine {
 void Rigidbody::SetMass(float mass) {
   assert(mass > 0.f && "Rigidbody::SetMass: a mass must be positive");
   mass_ = mass > kMinMass ? mass : kMinMass;
+  Changed();
+}
+
+void Rigidbody::SetKinematic(bool value) {
+  isKinematic_ = value;
+  Changed();
+}
+
+void Rigidbody::Changed() {
+  if (world_) world_->Touch(*this);
 }
 
 Vector3 Rigidbody::velocity() const {
@@ -27,11 +37,13 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetVelocity(const Vector3& v) {
   velocity_ = v;
   velocitySet_ = true;
+  Changed();
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
   angularVelocity_ = w;
   angularVelocitySet_ = true;
+  Changed();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {

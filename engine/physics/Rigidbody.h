@@ -38,7 +38,7 @@ class Rigidbody final : public Component {
   // Masses at or below zero are a programmer error: they assert and are raised to kMinMass.
   void SetMass(float mass);
   bool isKinematic() const { return isKinematic_; }
-  void SetKinematic(bool value) { isKinematic_ = value; }
+  void SetKinematic(bool value);
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool value) { useGravity_ = value; }
 
@@ -61,6 +61,8 @@ class Rigidbody final : public Component {
 
  private:
   friend class PhysicsWorld;
+  // Tells the world that more than the transform changed (it skips that check on bodies that were not told).
+  void Changed();
   float mass_ = 1.f;
   bool isKinematic_ = false;
   bool useGravity_ = true;
