@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
-#include "engine/store/SaveFileInspector.h"
+#include "engine/store/SaveFileRows.h"
 
 using engine::KeyValueStore;
 using engine::Log;

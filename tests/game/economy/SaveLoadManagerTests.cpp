@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
-#include "engine/store/SaveFileInspector.h"
+#include "engine/store/SaveFileRows.h"
 #include "game/economy/CurrencyTypes.h"
 #include "game/stats/StatTypes.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
-#include "engine/store/SaveFileInspector.h"
+#include "engine/store/SaveFileRows.h"
 #include "game/helpers/SerializedArray.h"
 #include "game/helpers/SerializedList.h"
 
