@@ -1,5 +1,7 @@
 #include "game/run/FinishCube.h"
 
+#include "game/run/TrackObjectMotion.h"
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
@@ -15,13 +17,6 @@
 using namespace engine;
 
 namespace {
-
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
-  const Vector3 delta = target - current;
-  const float distance = glm::length(delta);
-  if (distance <= maxDistance || distance == 0.f) return target;
-  return current + delta / distance * maxDistance;
-}
 
 Transform* Child(const Transform& parent, size_t index) {
   return index < parent.childCount() ? &parent.GetChild(index) : nullptr;
@@ -51,55 +46,15 @@ void FinishCube::Start() {
   transform().SetLocalScale(Vector3(Scale, Scale, Scale));
 }
 
-void FinishCube::CopyBuffPath() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
-    // A path point that has gone is skipped; a point without an angle flies level.
-    SceneObject* point = gm->buffPositions[i].get();
-    if (!point) continue;
-    buffTransforms.push_back(point->transform().position());
-    buffRotation.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
-  }
-}
+void FinishCube::CopyBuffPath() { track_motion::CopyBuffPath(buffTransforms, buffRotation); }
 
 void FinishCube::Update() {
-  const float dt = Time::deltaTime();
   GameManager* gm = GameManager::instance.get();
-
   // The cube speed drops to 0 when the run ends, so the whole zone halts where it stands.
-  if (isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
-    transform().Translate(Vector3(-1, 0, 0) * (kSlideFactor * gm->cubeSpeed * dt));
-
-  if (isBuff) {
-    const size_t index = static_cast<size_t>(buffTransformsIndex);
-    if (index + 1 >= buffTransforms.size()) {
-      // Only the end marker is left: on into the player.
-      isBuff = false;
-      isBuffPlayer = true;
-    } else {
-      const Vector3 point = buffTransforms[index];
-      transform().SetPosition(MoveTowards(transform().position(), point, kFlightSpeed * dt));
-      const float roll = index < buffRotation.size() ? buffRotation[index] : 0.f;
-      const float z = Mathf::MoveTowards(transform().eulerAngles().z, roll, kTurnSpeed * dt);
-      transform().SetRotation(Euler(0, 0, z));
-      if (glm::distance(transform().position(), point) < kArrivalDistance) {
-        if (index + 2 == buffTransforms.size()) {
-          isBuff = false;
-          isBuffPlayer = true;
-        }
-        ++buffTransformsIndex;
-      }
-    }
-  }
-
-  if (isBuffPlayer && gm) {
-    if (SceneObject* player = gm->Player.get()) {
-      transform().SetPosition(MoveTowards(transform().position(), player->transform().position(), kFlightSpeed * dt));
-      const float z = Mathf::MoveTowards(transform().eulerAngles().z, 0.f, kTurnSpeed * dt);
-      transform().SetRotation(Euler(0, 0, z));
-    }
-  }
+  const float slideSpeed = gm ? kSlideFactor * gm->cubeSpeed : 0.f;
+  track_motion::Step(transform(),
+                     {isSlide, buffTransforms, buffRotation, buffTransformsIndex, isBuff, isBuffPlayer},
+                     {slideSpeed, kFlightSpeed, true});
 }
 
 void FinishCube::PunchDoor() {

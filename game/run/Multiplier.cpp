@@ -1,5 +1,7 @@
 #include "game/run/Multiplier.h"
 
+#include "game/run/TrackObjectMotion.h"
+
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
@@ -12,13 +14,6 @@
 using namespace engine;
 
 namespace {
-
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
-  const Vector3 delta = target - current;
-  const float distance = glm::length(delta);
-  if (distance <= maxDistance || distance == 0.f) return target;
-  return current + delta / distance * maxDistance;
-}
 
 void SetActive(const Ref<SceneObject>& object, bool value) {
   if (SceneObject* o = object.get()) o->SetActive(value);
@@ -73,56 +68,12 @@ void Multiplier::ShowCaption() {
   }
 }
 
-void Multiplier::CopyBuffPath() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
-    // A path point that has gone, or one without an angle, must not derail the flight: the point is
-    // skipped, and a missing angle flies level.
-    SceneObject* point = gm->buffPositions[i].get();
-    if (!point) continue;
-    buffTransforms.push_back(point->transform().position());
-    buffRotation.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
-  }
-}
+void Multiplier::CopyBuffPath() { track_motion::CopyBuffPath(buffTransforms, buffRotation); }
 
 void Multiplier::Update() {
-  const float dt = Time::deltaTime();
-  GameManager* gm = GameManager::instance.get();
-
-  if (isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
-    transform().Translate(Vector3(-1, 0, 0) * (kSlideSpeed * dt));  // along the gate's own left
-
-  if (isBuff) {
-    const size_t index = static_cast<size_t>(buffTransformsIndex);
-    if (index + 1 >= buffTransforms.size()) {
-      // Past the last path point (only the end marker left): go on into the player.
-      isBuff = false;
-      isBuffPlayer = true;
-    } else {
-      const Vector3 point = buffTransforms[index];
-      transform().SetPosition(MoveTowards(transform().position(), point, kFlightSpeed * dt));
-      // The angles are plain numbers: from 350 toward 10 the gate turns down through 340.
-      const float roll = index < buffRotation.size() ? buffRotation[index] : 0.f;
-      const float z = Mathf::MoveTowards(transform().eulerAngles().z, roll, kTurnSpeed * dt);
-      transform().SetRotation(Euler(0, 0, z));
-      if (glm::distance(transform().position(), point) < kArrivalDistance) {
-        if (index + 2 == buffTransforms.size()) {
-          isBuff = false;
-          isBuffPlayer = true;
-        }
-        ++buffTransformsIndex;
-      }
-    }
-  }
-
-  if (isBuffPlayer && gm) {
-    if (SceneObject* player = gm->Player.get()) {
-      transform().SetPosition(MoveTowards(transform().position(), player->transform().position(), kFlightSpeed * dt));
-      const float z = Mathf::MoveTowards(transform().eulerAngles().z, 0.f, kTurnSpeed * dt);
-      transform().SetRotation(Euler(0, 0, z));
-    }
-  }
+  track_motion::Step(transform(),
+                     {isSlide, buffTransforms, buffRotation, buffTransformsIndex, isBuff, isBuffPlayer},
+                     {kSlideSpeed, kFlightSpeed, true});
 }
 
 void Multiplier::CheckDoor() {
