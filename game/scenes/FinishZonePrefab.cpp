@@ -1,5 +1,7 @@
 #include "game/scenes/FinishZonePrefab.h"
 
+#include "game/scenes/BurstEffect.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -88,22 +90,6 @@ Rigidbody& AddKinematicBody(SceneObject& o, float mass, bool gravity) {
   body.SetKinematic(true);
   body.SetUseGravity(gravity);
   return body;
-}
-
-ParticleSystem& AddBurst(SceneObject& o, const Color& color, int count) {
-  ParticleSystem& p = o.AddComponent<ParticleSystem>();
-  p.loop = false;
-  p.playOnAwake = false;
-  p.duration = 0.5f;
-  p.emissionRate = 0;
-  p.burstCount = count;
-  p.startLifetime = 0.6f;
-  p.startSpeed = 4.f;
-  p.startSize = 0.2f;
-  p.coneAngle = 90.f;
-  p.shapeRadius = 0.5f;
-  p.startColor = color;
-  return p;
 }
 
 struct Joints {

@@ -1,5 +1,7 @@
 #include "game/scenes/GatePrefab.h"
 
+#include "game/scenes/BurstEffect.h"
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -54,25 +56,6 @@ SceneObject& AddDoor(Scene& s, const std::string& name, Transform& parent, const
   mesh.size = kDoorSize;
   mesh.SetSharedMaterial(std::make_shared<Material>(name, color));
   return door;
-}
-
-ParticleSystem& AddBurst(Scene& s, const std::string& name, Transform& parent, const Vector3& localPosition,
-                         const Color& color, int count) {
-  SceneObject& o = s.CreateObject(name, &parent);
-  o.transform().SetLocalPosition(localPosition);
-  ParticleSystem& p = o.AddComponent<ParticleSystem>();
-  p.loop = false;
-  p.playOnAwake = false;
-  p.duration = 0.5f;
-  p.emissionRate = 0;
-  p.burstCount = count;
-  p.startLifetime = 0.6f;
-  p.startSpeed = 4.f;
-  p.startSize = 0.2f;
-  p.coneAngle = 90.f;
-  p.shapeRadius = 0.5f;
-  p.startColor = color;
-  return p;
 }
 
 BoxCollider& AddBox(SceneObject& o, const Vector3& size, bool trigger) {

@@ -1,5 +1,7 @@
 #include "game/scenes/PickupPrefab.h"
 
+#include "game/scenes/BurstEffect.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,25 +55,6 @@ constexpr size_t kSparePopups = 4;
 constexpr float kPopupScale = 200.f;
 constexpr float kPopupHeight = 900.f;  // above the canvas centre
 constexpr int kPopupFontSize = 260;
-
-ParticleSystem& AddBurst(Scene& s, const std::string& name, Transform& parent, const Vector3& localPosition,
-                         const Color& color, int count) {
-  SceneObject& o = s.CreateObject(name, &parent);
-  o.transform().SetLocalPosition(localPosition);
-  ParticleSystem& p = o.AddComponent<ParticleSystem>();
-  p.loop = false;
-  p.playOnAwake = false;
-  p.duration = 0.5f;
-  p.emissionRate = 0;
-  p.burstCount = count;
-  p.startLifetime = 0.6f;
-  p.startSpeed = 4.f;
-  p.startSize = 0.2f;
-  p.coneAngle = 90.f;
-  p.shapeRadius = 0.4f;
-  p.startColor = color;
-  return p;
-}
 
 BoxCollider& AddBox(SceneObject& o, const Vector3& size, const Vector3& center) {
   BoxCollider& box = o.AddComponent<BoxCollider>();
@@ -139,7 +122,7 @@ Bomb& BuildBomb(Scene& s, const LevelData::Pickup& placement, std::shared_ptr<co
   fuseLook.size = {0.08f, 0.25f, 0.08f};
   fuseLook.SetSharedMaterial(std::make_shared<Material>("Fuse", kFuseColor));
 
-  ParticleSystem& burst = AddBurst(s, "BuffParticle", parts.root.transform(), {0, kBodyHeight, 0}, kBlastColor, 48);
+  ParticleSystem& burst = AddBurst(s, "BuffParticle", parts.root.transform(), {0, kBodyHeight, 0}, kBlastColor, 48, 0.4f);
   AudioSource& sound = burst.gameObject().AddComponent<AudioSource>();
   sound.playOnAwake = false;
   if (blast) sound.SetClip(std::move(blast));
@@ -154,7 +137,7 @@ Gold& BuildGold(Scene& s, const LevelData::Pickup& placement, const std::string&
   PickupParts parts = BuildPickupFrame(s, placement, name, "Gold", MeshKind::Cylinder, kGoldColor);
   parts.body.transform().SetLocalRotation(Euler(0, 0, 90));  // a coin standing on its rim
   parts.body.AddComponent<Animator>();
-  ParticleSystem& sparkle = AddBurst(s, "BuffParticle", parts.root.transform(), {0, kBodyHeight, 0}, kGoldColor, 32);
+  ParticleSystem& sparkle = AddBurst(s, "BuffParticle", parts.root.transform(), {0, kBodyHeight, 0}, kGoldColor, 32, 0.4f);
   Gold& gold = parts.root.AddComponent<Gold>();
   gold.buffParticle = &sparkle;
   return gold;
@@ -207,7 +190,7 @@ void BuildPickups(LevelContext& context) {
   Scene& s = context.scene;
   GameManager& gm = context.gameManager;
   Transform& player = context.player.transform();
-  if (!gm.goldParticle) gm.goldParticle = &AddBurst(s, "GoldParticle", player, {0, 1.5f, 0}, kGoldColor, 40);
+  if (!gm.goldParticle) gm.goldParticle = &AddBurst(s, "GoldParticle", player, {0, 1.5f, 0}, kGoldColor, 40, 0.4f);
 
   std::shared_ptr<const AudioClip> blast;
   for (const SoundEntry& e : context.assets.sounds.sounds)
