@@ -1,5 +1,7 @@
 #include "game/scenes/CurrencyPrefab.h"
 
+#include "game/scenes/UiRect.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,16 +25,6 @@
 using namespace engine;
 
 namespace {
-
-SceneObject& Rect(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
-                  Vector2 position, Vector2 size) {
-  SceneObject& o = s.CreateObject(name, &parent);
-  RectTransform& r = RectTransform::Ensure(o);
-  r.SetAnchors(anchorMin, anchorMax);
-  r.SetAnchoredPosition(position);
-  r.SetSizeDelta(size);
-  return o;
-}
 
 // The physical piece a currency throws: a small body with a collider that matches its look.
 PrefabRef PieceTemplate(const std::string& name, const CurrencyConfig::Object3D& object) {
@@ -88,7 +80,7 @@ void BuildCurrencies(LevelContext& context) {
     if (entry.counter) {
       // Counters stack down the top right corner, under the pause button's row.
       const std::string stem = ToString(entry.type);
-      SceneObject& counter = Rect(s, stem + "Counter", canvas, {1, 1}, {1, 1},
+      SceneObject& counter = UiRect(s, stem + "Counter", canvas, {1, 1}, {1, 1},
                                   {-650, -420 - 420 * static_cast<float>(counters)}, {1100, 380});
       belowTransition(counter);
       Image& pill = counter.AddComponent<Image>();
@@ -96,12 +88,12 @@ void BuildCurrencies(LevelContext& context) {
       pill.type = Image::Type::Sliced;
       pill.color = Color(0.f, 0.f, 0.f, 0.35f);
       pill.raycastTarget = false;
-      SceneObject& icon = Rect(s, stem + "Icon", counter.transform(), {0, 0.5f}, {0, 0.5f}, {190, 0}, {300, 300});
+      SceneObject& icon = UiRect(s, stem + "Icon", counter.transform(), {0, 0.5f}, {0, 0.5f}, {190, 0}, {300, 300});
       Image& iconImage = icon.AddComponent<Image>();
       iconImage.sprite = entry.icon;
       iconImage.preserveAspect = true;
       iconImage.raycastTarget = false;
-      SceneObject& label = Rect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {700, 0}, {700, 320});
+      SceneObject& label = UiRect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {700, 0}, {700, 320});
       Text& text = label.AddComponent<Text>();
       text.fontSize = 200;
       text.alignment = TextAnchor::MiddleLeft;
@@ -117,9 +109,9 @@ void BuildCurrencies(LevelContext& context) {
   }
 
   // The layer the flying icons cross, above the panels; the template itself stays hidden.
-  SceneObject& layer = Rect(s, "FlyingIcons", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& layer = UiRect(s, "FlyingIcons", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   belowTransition(layer);
-  SceneObject& floating = Rect(s, "FloatingIcon", layer.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 220});
+  SceneObject& floating = UiRect(s, "FloatingIcon", layer.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 220});
   Image& floatingImage = floating.AddComponent<Image>();
   floatingImage.preserveAspect = true;
   floatingImage.raycastTarget = false;

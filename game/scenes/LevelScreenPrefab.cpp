@@ -1,5 +1,7 @@
 #include "game/scenes/LevelScreenPrefab.h"
 
+#include "game/scenes/UiRect.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
@@ -17,20 +19,8 @@ using namespace engine;
 
 namespace {
 
-// The canvas is about 5400 units tall on a phone (its width follows the screen's shape).
-SceneObject& Rect(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
-                  Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-  SceneObject& o = s.CreateObject(name, &parent);
-  RectTransform& r = RectTransform::Ensure(o);
-  r.SetAnchors(anchorMin, anchorMax);
-  r.SetPivot(pivot);
-  r.SetAnchoredPosition(position);
-  r.SetSizeDelta(size);
-  return o;
-}
-
 SceneObject& FullScreen(Scene& s, const std::string& name, Transform& parent) {
-  return Rect(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  return UiRect(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
 }
 
 Image& AddImage(SceneObject& o, const std::string& sprite, Color color, bool raycastTarget = false) {
@@ -43,7 +33,7 @@ Image& AddImage(SceneObject& o, const std::string& sprite, Color color, bool ray
 
 Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::string& text, int size,
               Vector2 position, Vector2 box, Color color = Color::White()) {
-  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
+  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
   Text& t = o.AddComponent<Text>();
   t.text = text;
   t.fontSize = size;
@@ -55,7 +45,7 @@ Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::s
 
 Button& AddButton(Scene& s, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
                   const std::string& label, Color color) {
-  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
   AddImage(o, "button", color, true).type = Image::Type::Sliced;
   AddText(s, name + "Label", o.transform(), label, 220, {0, 0}, size);
   return o.AddComponent<Button>();
@@ -63,9 +53,9 @@ Button& AddButton(Scene& s, const std::string& name, Transform& parent, Vector2 
 
 void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std::string& spriteStem,
                  Ref<Transform>& field) {
-  SceneObject& holder = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 900}, {900, 900});
+  SceneObject& holder = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 900}, {900, 900});
   for (int i = 0; i < 3; ++i) {
-    SceneObject& e = Rect(s, spriteStem + std::to_string(i), holder.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    SceneObject& e = UiRect(s, spriteStem + std::to_string(i), holder.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     AddImage(e, spriteStem + std::to_string(i), Color::White());
     e.SetActive(false);
   }
@@ -88,20 +78,20 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   Transform& canvas = canvasObject.transform();
 
   // Top bar: level label and pause button.
-  SceneObject& indicator = Rect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {0, -420}, {1500, 380});
+  SceneObject& indicator = UiRect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {0, -420}, {1500, 380});
   AddImage(indicator, "pill", Color(0.f, 0.f, 0.f, 0.35f)).type = Image::Type::Sliced;
   AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {700, 300});
   ui.levelText = &AddText(s, "LevelText", indicator.transform(), "1", 220, {330, 0}, {500, 300});
   ui.levelIndicator = &indicator;
 
-  SceneObject& pause = Rect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});
+  SceneObject& pause = UiRect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});
   AddImage(pause, "pause", Color::White(), true);
   Button& pauseButton = pause.AddComponent<Button>();
   ui.pauseButton = &pause;
 
-  SceneObject& progress = Rect(s, "ProgressSlider", canvas, {0.5f, 1}, {0.5f, 1}, {0, -800}, {2000, 120});
+  SceneObject& progress = UiRect(s, "ProgressSlider", canvas, {0.5f, 1}, {0.5f, 1}, {0, -800}, {2000, 120});
   AddImage(progress, "sliderBackground", Color(0.f, 0.f, 0.f, 0.4f)).type = Image::Type::Sliced;
-  SceneObject& fill = Rect(s, "Fill", progress.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& fill = UiRect(s, "Fill", progress.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   AddImage(fill, "sliderFill", Color(1.f, 0.8f, 0.1f)).type = Image::Type::Filled;
   ui.progressSlider = &progress.AddComponent<Slider>();
   ui.progressSlider->interactable = false;
@@ -122,13 +112,13 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   std::vector<Button*> upgradeButtons;
   for (int id = 0; id < 3; ++id) {
     const std::string name = "buyIncremental" + std::to_string(id);
-    SceneObject& b = Rect(s, name, start.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-900.f + 900.f * id, -2150},
+    SceneObject& b = UiRect(s, name, start.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-900.f + 900.f * id, -2150},
                           {820, 820});
     AddImage(b, "button", upgradeColors[id], true).type = Image::Type::Sliced;
     AddText(s, name + "Caption", b.transform(), upgradeCaptions[id], 110, {0, 270}, {800, 200});
     InGameUI::Incremental upgrade;
     upgrade.levelText = &AddText(s, name + "Level", b.transform(), "Level 1", 120, {0, 60}, {800, 200});
-    SceneObject& coin = Rect(s, name + "Coin", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, -200}, {170, 170});
+    SceneObject& coin = UiRect(s, name + "Coin", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, -200}, {170, 170});
     AddImage(coin, "coin", Color::White());
     upgrade.priceText = &AddText(s, name + "Price", b.transform(), "0", 160, {90, -200}, {500, 220});
     Animator& pop = b.AddComponent<Animator>();
@@ -136,10 +126,10 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
     Button& button = b.AddComponent<Button>();
     upgrade.button = &button;
     // The grey cover takes no presses of its own: the button under it still holds them.
-    SceneObject& cover = Rect(s, name + "Disabled", b.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    SceneObject& cover = UiRect(s, name + "Disabled", b.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     AddImage(cover, "button", Color(0.35f, 0.35f, 0.35f, 0.7f)).type = Image::Type::Sliced;
     upgrade.disabledCover = &cover;
-    SceneObject& burst = Rect(s, name + "Particles", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    SceneObject& burst = UiRect(s, name + "Particles", b.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     ParticleSystem& fx = burst.AddComponent<ParticleSystem>();
     fx.playOnAwake = false;
     fx.loop = false;
@@ -155,7 +145,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   AddText(s, "LevelCompleteTitle", complete.transform(), "LEVEL COMPLETE", 300, {0, 1900}, {2600, 500},
           Color(1.f, 0.85f, 0.2f));
   EmojiHolder(s, "HappyEmojisHolder", complete.transform(), "emojiHappy", ui.happyEmojisHolder);
-  SceneObject& prize = Rect(s, "PrizeMoney", complete.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200},
+  SceneObject& prize = UiRect(s, "PrizeMoney", complete.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200},
                             {1400, 360});
   AddImage(prize, "coin", Color::White());
   ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {200, 0}, {900, 360});
@@ -164,7 +154,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   complete.SetActive(false);
   ui.levelCompletePanel = &complete;
 
-  SceneObject& confetti = Rect(s, "ConfettiRain", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {3000, 100});
+  SceneObject& confetti = UiRect(s, "ConfettiRain", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {3000, 100});
   ParticleSystem& confettiFx = confetti.AddComponent<ParticleSystem>();
   confettiFx.playOnAwake = true;
   confetti.SetActive(false);
@@ -191,13 +181,13 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   ui.fillToggleOffSprite = "toggleFillOff";
   ui.handleToggleOnSprite = "toggleHandleOn";
   ui.handleToggleOffSprite = "toggleHandleOff";
-  SceneObject& icon = Rect(s, "SoundIcon", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-1100, 700},
+  SceneObject& icon = UiRect(s, "SoundIcon", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-1100, 700},
                            {300, 300});
   ui.soundIcon = &AddImage(icon, ui.soundOnSprite, Color::White());
-  SceneObject& volume = Rect(s, "VolumeSlider", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 700},
+  SceneObject& volume = UiRect(s, "VolumeSlider", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 700},
                              {1900, 140});
   AddImage(volume, "sliderBackground", Color(1.f, 1.f, 1.f, 0.3f), true).type = Image::Type::Sliced;
-  SceneObject& volumeFill = Rect(s, "Fill", volume.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& volumeFill = UiRect(s, "Fill", volume.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   AddImage(volumeFill, "sliderFill", Color(0.3f, 0.8f, 1.f)).type = Image::Type::Sliced;
   Slider& volumeSlider = volume.AddComponent<Slider>();
   volumeSlider.SetMinValue(0);
@@ -209,9 +199,9 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   auto toggle = [&](const std::string& name, const std::string& caption, float y, Ref<Image>& fillField,
                     Ref<Image>& handleField) -> Button& {
     AddText(s, name + "Caption", pausePanel.transform(), caption, 180, {-700, y}, {1200, 300});
-    SceneObject& t = Rect(s, name, pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {700, y}, {300, 150});
+    SceneObject& t = UiRect(s, name, pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {700, y}, {300, 150});
     fillField = &AddImage(t, ui.fillToggleOnSprite, Color::White(), true);
-    SceneObject& handle = Rect(s, name + "Handle", t.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {45, -5.4f},
+    SceneObject& handle = UiRect(s, name + "Handle", t.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {45, -5.4f},
                                {130, 130});
     handleField = &AddImage(handle, ui.handleToggleOnSprite, Color::White());
     return t.AddComponent<Button>();

@@ -1,5 +1,7 @@
 #include "game/scenes/YearPanelPrefab.h"
 
+#include "game/scenes/UiRect.h"
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,18 +16,8 @@ using namespace engine;
 
 namespace {
 
-SceneObject& Rect(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,
-                  Vector2 position, Vector2 size) {
-  SceneObject& o = s.CreateObject(name, &parent);
-  RectTransform& r = RectTransform::Ensure(o);
-  r.SetAnchors(anchorMin, anchorMax);
-  r.SetAnchoredPosition(position);
-  r.SetSizeDelta(size);
-  return o;
-}
-
 Image& Picture(Scene& s, const std::string& name, Transform& parent, Vector2 position, const std::string& sprite) {
-  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {420, 420});
+  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {420, 420});
   Image& image = o.AddComponent<Image>();
   image.sprite = sprite;
   image.preserveAspect = true;
@@ -34,7 +26,7 @@ Image& Picture(Scene& s, const std::string& name, Transform& parent, Vector2 pos
 }
 
 Text& Label(Scene& s, const std::string& name, Transform& parent, Vector2 position) {
-  SceneObject& o = Rect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {600, 200});
+  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {600, 200});
   Text& text = o.AddComponent<Text>();
   text.fontSize = 150;
   text.alignment = TextAnchor::MiddleCenter;
@@ -48,7 +40,7 @@ void BuildYearPanel(LevelContext& context) {
   Scene& s = context.scene;
   const YearPanelConfig& config = context.assets.years;
 
-  SceneObject& panel = Rect(s, "YearPanel", context.canvas, {0.5f, 1}, {0.5f, 1}, {0, -1300}, {2600, 640});
+  SceneObject& panel = UiRect(s, "YearPanel", context.canvas, {0.5f, 1}, {0.5f, 1}, {0, -1300}, {2600, 640});
   // Under the screen transition, which must still close over everything.
   if (Transform* transition = context.canvas.Find("TransitionCircle"))
     panel.transform().SetSiblingIndex(transition->GetSiblingIndex());
@@ -58,13 +50,13 @@ void BuildYearPanel(LevelContext& context) {
   Text& firstYear = Label(s, "YearTextFirst", panel.transform(), {-1050, -250});
   Text& secondYear = Label(s, "YearTextSecond", panel.transform(), {1050, -250});
 
-  SceneObject& sliderObject = Rect(s, "HandsSlider", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {1500, 110});
+  SceneObject& sliderObject = UiRect(s, "HandsSlider", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {1500, 110});
   Image& background = sliderObject.AddComponent<Image>();
   background.sprite = "sliderBackground";
   background.type = Image::Type::Sliced;
   background.color = Color(0.f, 0.f, 0.f, 0.4f);
   background.raycastTarget = false;
-  SceneObject& fill = Rect(s, "Fill", sliderObject.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& fill = UiRect(s, "Fill", sliderObject.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Image& fillImage = fill.AddComponent<Image>();
   fillImage.sprite = "sliderFill";
   fillImage.type = Image::Type::Sliced;
