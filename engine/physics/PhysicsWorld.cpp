@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -112,7 +113,7 @@ namespace {
 
 constexpr int kTagCollider = 1;  // a static collider's own object
 constexpr int kTagBody = 2;
-// A trigger's own object: the trigger scan tells trigger manifolds from the tag alone, without reading
+// A trigger's own object: the dispatcher tells trigger pairs from the tag alone, without reading
 // the collider behind either side.
 constexpr int kTagTrigger = 3;
 // Every object is in every group: the overlap filter below decides alone which pairs exist.
@@ -232,12 +233,97 @@ bool IsTriggerObject(const btCollisionObject* o) { return o->getUserIndex() == k
 enum class TriggerEvent : uint8_t { Exit, Enter, Stay };
 using PairKey = std::pair<uint64_t, uint64_t>;  // collider ids, smaller first
 
+// One collider of a side of a broadphase pair, where it stands for this step.
+struct PlacedPart {
+  const ColliderEntry* entry;
+  detail::PlacedShape shape;
+};
+
+detail::PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
+  const btMatrix3x3& basis = pose.getBasis();
+  glm::mat3 axes;
+  for (int i = 0; i < 3; ++i) axes[i] = FromBt(basis.getColumn(i));
+  return detail::Place(e.shape, FromBt(pose.getOrigin()), axes, kMinExtent);
+}
+
+// A dispatcher that answers trigger pairs itself. A trigger only needs a yes or no, and Bullet's convex
+// narrowphase (GJK, then EPA for the depth) spent half of a level's time on them; the exact primitive
+// tests are far cheaper and never round a box's corners. Solid pairs keep Bullet's own narrowphase, so a
+// trigger pair never has a manifold: the pairs found touching during the last dispatch are `hits`.
+class TriggerDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&TriggerDispatcher::NearCallback);
+  }
+
+  // Collider id pairs, unordered and possibly repeated, found touching by the last dispatch.
+  const std::vector<PairKey>& hits() const { return hits_; }
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    // A step that runs no substep dispatches nothing and leaves the last answer standing, as manifolds did.
+    hits_.clear();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+  }
+
+ private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) {
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+      return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    static_cast<TriggerDispatcher&>(dispatcher).TestTriggerPair(o0, o1);
+  }
+
+  // The side's colliders: the object's own, or every child of a body's compound.
+  void Gather(const btCollisionObject* o, std::vector<PlacedPart>& out) {
+    out.clear();
+    if (o->getUserIndex() != kTagBody) {
+      const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+      out.push_back({e, PlaceEntry(*e, o->getWorldTransform())});
+      return;
+    }
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    if (!b->compound) return;
+    const btTransform& pose = o->getWorldTransform();
+    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+      const auto* e = static_cast<const ColliderEntry*>(b->compound->getChildShape(i)->getUserPointer());
+      if (e) out.push_back({e, PlaceEntry(*e, pose * b->compound->getChildTransform(i))});
+    }
+  }
+
+  void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+    Gather(o0, parts0_);
+    Gather(o1, parts1_);
+    for (const PlacedPart& p : parts0_) {
+      for (const PlacedPart& q : parts1_) {
+        const ColliderEntry* a = p.entry;
+        const ColliderEntry* b = q.entry;
+        // The same rules as a trigger pair anywhere: a trigger on one side, a rigid body on one, not one body.
+        if (a == b) continue;
+        if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
+        if ((!a->body && !b->body) || a->body == b->body) continue;
+        if (!detail::ShapesOverlap(p.shape, q.shape)) continue;
+        hits_.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
+      }
+    }
+  }
+
+  std::vector<PairKey> hits_;
+  // Kept between pairs so the dispatch allocates nothing once the scene has settled.
+  std::vector<PlacedPart> parts0_;
+  std::vector<PlacedPart> parts1_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
   // Declared in construction order; the world goes first on destruction.
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -657,29 +743,8 @@ struct PhysicsWorld::Impl {
   }
 
   void GatherOverlaps(std::vector<PairKey>& now) {
-    now.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const int contacts = m->getNumContacts();
-      if (contacts == 0) continue;
-      const btCollisionObject* o0 = m->getBody0();
-      const btCollisionObject* o1 = m->getBody1();
-      if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) continue;
-      const bool compound = o0->getUserIndex() == kTagBody || o1->getUserIndex() == kTagBody;
-      for (int j = 0; j < contacts; ++j) {
-        // A manifold only says the bounding boxes meet; touching means a point at or below zero distance.
-        const btManifoldPoint& p = m->getContactPoint(j);
-        if (p.getDistance() > 0) continue;
-        const ColliderEntry* a = EntryOf(o0, p.m_index0);
-        const ColliderEntry* b = EntryOf(o1, p.m_index1);
-        if (!a || !b || a == b) continue;
-        if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
-        if ((!a->body && !b->body) || a->body == b->body) continue;
-        now.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
-        if (!compound) break;  // one pair per manifold unless children of a compound differ
-      }
-    }
+    // Trigger pairs were decided during the step's dispatch (TriggerDispatcher), not by manifolds.
+    now = dispatcher.hits();
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
   }

@@ -1,0 +1,30 @@
+#pragma once
+// Yes/no overlap of two collider primitives placed in the world, computed exactly. Triggers only need to
+// know whether they touch something; Bullet's GJK and EPA work out a penetration depth they never use, and
+// round box corners by their margin on the way.
+//
+// Shapes are closed sets: touching (zero distance) counts as overlapping.
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+
+namespace engine::detail {
+
+// A collider's primitive where it stands: its centre and its own axes in world space.
+struct PlacedShape {
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  Vector3 center{0, 0, 0};
+  glm::mat3 axes{1.f};            // columns: the shape's x, y and z in world space, orthonormal
+  Vector3 halfExtents{0, 0, 0};   // box
+  float radius = 0;               // sphere and capsule
+  float halfSegment = 0;          // capsule: half the length of the segment its caps are centred on
+  int axis = 1;                   // capsule: which of `axes` the segment runs along
+};
+
+// Places `shape` with its centre at `center` and its axes `axes` (the shape's offset is already applied).
+// Sizes below `minExtent` are raised to it, like the physics world's own shapes.
+PlacedShape Place(const ColliderShape& shape, const Vector3& center, const glm::mat3& axes, float minExtent);
+
+// True when the two shapes share at least one point.
+bool ShapesOverlap(const PlacedShape& a, const PlacedShape& b);
+
+}  // namespace engine::detail
