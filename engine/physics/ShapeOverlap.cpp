@@ -98,7 +98,10 @@ float SegmentBoxSq(const Vector3& p0, const Vector3& p1, const Vector3& half) {
       if (t > 0.f && t < 1.f) cuts[n++] = t;
     }
   }
-  std::sort(cuts.begin(), cuts.begin() + n);
+  // At most eight cuts: a plain insertion sort (std::sort on so short a range trips g++ 12's bounds warning).
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && cuts[static_cast<size_t>(j)] < cuts[static_cast<size_t>(j - 1)]; --j)
+      std::swap(cuts[static_cast<size_t>(j)], cuts[static_cast<size_t>(j - 1)]);
   float best = std::min(PointBoxSq(p0, half), PointBoxSq(p1, half));
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = cuts[k];
