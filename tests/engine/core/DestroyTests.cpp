@@ -5,18 +5,11 @@
 
 using namespace engine;
 using testing_support::HookLog;
+using testing_support::AddRecorder;
 using testing_support::Recorder;
 using testing_support::TestWorld;
 
 namespace {
-
-Recorder& AddRecorder(SceneObject& o, HookLog& log, std::string id) {
-  auto& r = o.AddComponent<Recorder>();
-  r.log = &log;
-  r.id = std::move(id);
-  r.recordFrames = false;
-  return r;
-}
 
 TEST(Destroy, DeferredUntilTheEndOfTheFrameThenRefsReadEmpty) {
   HookLog log;
@@ -24,7 +17,7 @@ TEST(Destroy, DeferredUntilTheEndOfTheFrameThenRefsReadEmpty) {
   tw.EmptyScene();
   auto& parent = tw.scene().CreateObject("p");
   auto& child = tw.scene().CreateObject("c", &parent.transform());
-  auto& r = AddRecorder(child, log, "c");
+  auto& r = AddRecorder(child, log, "c", false);
   Ref<SceneObject> parentRef = &parent;
   Ref<Recorder> childRef = &r;
   tw.Frame();
@@ -45,7 +38,7 @@ TEST(Destroy, ImmediateRunsHooksAtOnceAndDetaches) {
   tw.EmptyScene();
   auto& parent = tw.scene().CreateObject("p");
   auto& child = tw.scene().CreateObject("c", &parent.transform());
-  AddRecorder(child, log, "c");
+  AddRecorder(child, log, "c", false);
   Ref<SceneObject> ref = &child;
   DestroyImmediate(child);
   EXPECT_EQ(ref, nullptr);
@@ -60,9 +53,9 @@ TEST(Destroy, InactiveObjectGetsOnDestroyOnlyIfItWasAwake) {
   tw.EmptyScene();
   auto& sleeping = tw.scene().CreateObject("s");
   sleeping.SetActive(false);
-  AddRecorder(sleeping, log, "s");
+  AddRecorder(sleeping, log, "s", false);
   auto& woken = tw.scene().CreateObject("w");
-  AddRecorder(woken, log, "w");
+  AddRecorder(woken, log, "w", false);
   woken.SetActive(false);
   log.lines.clear();
   Destroy(sleeping);
@@ -93,7 +86,7 @@ TEST(Destroy, ComponentAloneLeavesItsObject) {
   TestWorld tw;
   tw.EmptyScene();
   auto& o = tw.scene().CreateObject("o");
-  auto& r = AddRecorder(o, log, "r");
+  auto& r = AddRecorder(o, log, "r", false);
   Ref<Recorder> ref = &r;
   Destroy(r);
   tw.Frame();
@@ -137,7 +130,7 @@ TEST(Destroy, RefsToReusedSlotsStayEmpty) {
 TEST(Destroy, SceneUnloadDestroysEverything) {
   HookLog log;
   TestWorld tw;
-  tw.LoadScene([&](Scene& s) { AddRecorder(s.CreateObject("a"), log, "a"); });
+  tw.LoadScene([&](Scene& s) { AddRecorder(s.CreateObject("a"), log, "a", false); });
   log.lines.clear();
   tw.world().scenes().UnloadActive();
   EXPECT_EQ(log.lines, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));

@@ -5,18 +5,11 @@
 
 using namespace engine;
 using testing_support::HookLog;
+using testing_support::AddRecorder;
 using testing_support::Recorder;
 using testing_support::TestWorld;
 
 namespace {
-
-Recorder& AddRecorder(SceneObject& o, HookLog& log, std::string id, bool frames = true) {
-  auto& r = o.AddComponent<Recorder>();
-  r.log = &log;
-  r.id = std::move(id);
-  r.recordFrames = frames;
-  return r;
-}
 
 // Awake runs before the designer data set after AddComponent only when built outside a build scope;
 // inside a scene build it waits until the whole scene exists.

@@ -44,4 +44,13 @@ class Recorder : public engine::Component {
   }
 };
 
+// Adds a recorder writing to `log` under `id`; `frames` also records Update, FixedUpdate and LateUpdate.
+inline Recorder& AddRecorder(engine::SceneObject& o, HookLog& log, std::string id, bool frames = true) {
+  auto& r = o.AddComponent<Recorder>();
+  r.log = &log;
+  r.id = std::move(id);
+  r.recordFrames = frames;
+  return r;
+}
+
 }  // namespace testing_support
