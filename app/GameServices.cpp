@@ -11,7 +11,7 @@
 
 namespace app {
 
-void InstallGameServices(engine::World& /*world*/, const std::string& eventsPath) {
+void InstallGameServices(const std::string& eventsPath) {
   auto log = std::make_shared<engine::EventLog>(eventsPath);
   engine::AnalyticsService::Install(std::make_unique<engine::EventLogAnalytics>(log));
   engine::SocialSdk::Install(std::make_unique<engine::EventLogSocialSdk>(log));

@@ -1,12 +1,8 @@
 #pragma once
-// Installs the program's service backends into the world: the event log behind analytics and the social
-// SDK, haptics (none felt without a device) and the audio backend.
+// Installs the event log behind analytics and the social SDK into the current world. Haptics and audio keep
+// their null backends headless; the windowed loop installs the real ones.
 #include <string>
 
-namespace engine {
-class World;
-}
-
 namespace app {
-void InstallGameServices(engine::World& world, const std::string& eventsPath);
+void InstallGameServices(const std::string& eventsPath);
 }

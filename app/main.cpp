@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
   engine::KeyValueStore store(options.savePath);
   engine::Prefs::Bind(&store);
-  app::InstallGameServices(world, options.eventsPath);
+  app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
   try {
