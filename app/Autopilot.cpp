@@ -87,13 +87,19 @@ float GateWorth(const Multiplier& gate) {
 
 // Objects still sliding toward the character (not yet caught by the buff zone), relative to it.
 template <class T>
-void Collect(const std::vector<T*>& objects, const engine::Vector3& player, float halfWidth, float worth,
+void Collect(const std::vector<engine::Ref<T>>& objects, const engine::Vector3& player, float halfWidth, float worth,
              std::vector<Obstacle>& out) {
-  for (T* object : objects) {
-    if (!ActiveInScene(*object) || object->isBuff || object->isBuffPlayer) continue;
+  for (const engine::Ref<T>& ref : objects) {
+    const T* object = ref.get();
+    if (!object || !ActiveInScene(*object) || object->isBuff || object->isBuffPlayer) continue;
     const engine::Vector3 p = object->transform().position();
     out.push_back({p.x, p.z - player.z, halfWidth, worth});
   }
+}
+
+template <class T>
+std::vector<engine::Ref<T>> Refs(const std::vector<T*>& objects) {
+  return {objects.begin(), objects.end()};
 }
 
 }  // namespace
@@ -231,24 +237,23 @@ void Autopilot::FeedInput(engine::World& world) {
 }
 
 const Autopilot::SceneIndex& Autopilot::Index(engine::Scene& scene) {
-  const uint64_t version = engine::SceneObject::structureVersion();
-  if (index_.scene != &scene || index_.structureVersion != version) {
-    index_.scene = &scene;
-    index_.structureVersion = version;
-    index_.movement = scene.FindObjectsOfType<MovementHandler>(true);
-    index_.gates = scene.FindObjectsOfType<Multiplier>(true);
-    index_.bombs = scene.FindObjectsOfType<Bomb>(true);
-    index_.gold = scene.FindObjectsOfType<Gold>(true);
-    index_.cubes = scene.FindObjectsOfType<FinishCube>(true);
-  }
+  if (index_.scene == &scene && index_.anchor && !index_.movement.empty()) return index_;
+  const std::vector<engine::SceneObject*> roots = scene.rootObjects();
+  index_.scene = &scene;
+  index_.anchor = roots.empty() ? nullptr : roots.front();
+  index_.movement = Refs(scene.FindObjectsOfType<MovementHandler>(true));
+  index_.gates = Refs(scene.FindObjectsOfType<Multiplier>(true));
+  index_.bombs = Refs(scene.FindObjectsOfType<Bomb>(true));
+  index_.gold = Refs(scene.FindObjectsOfType<Gold>(true));
+  index_.cubes = Refs(scene.FindObjectsOfType<FinishCube>(true));
   return index_;
 }
 
 void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   const SceneIndex& index = Index(scene);
   MovementHandler* movement = nullptr;
-  for (MovementHandler* m : index.movement)
-    if (ActiveInScene(*m)) {
+  for (const engine::Ref<MovementHandler>& ref : index.movement)
+    if (MovementHandler* m = ref.get(); m && ActiveInScene(*m)) {
       movement = m;
       break;
     }
@@ -261,8 +266,9 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   const float hi = std::max(movement->swerveRangeMin, movement->swerveRangeMax);
 
   std::vector<Obstacle> ahead;
-  for (Multiplier* gate : index.gates) {
-    if (!ActiveInScene(*gate) || gate->isBuff || gate->isBuffPlayer) continue;
+  for (const engine::Ref<Multiplier>& ref : index.gates) {
+    const Multiplier* gate = ref.get();
+    if (!gate || !ActiveInScene(*gate) || gate->isBuff || gate->isBuffPlayer) continue;
     const engine::Vector3 p = gate->transform().position();
     ahead.push_back({p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
   }
@@ -274,8 +280,9 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   // whose every cube is taken never ends).
   if (!cubeLane_) {
     float nearest = 1e30f;
-    for (FinishCube* cube : index.cubes) {
-      if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+    for (const engine::Ref<FinishCube>& ref : index.cubes) {
+      const FinishCube* cube = ref.get();
+      if (!cube || !ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
       const engine::Vector3 p = cube->transform().position();
       if (p.z - player.z < nearest) {
         nearest = p.z - player.z;
@@ -284,8 +291,9 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
     }
   }
   if (cubeLane_) {
-    for (FinishCube* cube : index.cubes) {
-      if (!ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+    for (const engine::Ref<FinishCube>& ref : index.cubes) {
+      const FinishCube* cube = ref.get();
+      if (!cube || !ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
       const engine::Vector3 p = cube->transform().position();
       if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, p.z - player.z, kCubeHalfWidth, kCubeWorth});
     }

@@ -5,6 +5,7 @@
 // drags the finger toward it; when the completion panel shows it presses the next-level control. It never
 // calls the game's operations itself, so what it does is what a player could do.
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,17 +70,17 @@ class Autopilot {
   bool Press(engine::World& world, const std::string& objectName);
 
   // What the pilot looks at in the open scene, active or not, in creation order (the order a scene scan
-  // gives). Five scans of every component a frame cost more than the rest of the pilot, so the lists are
-  // gathered again only when that scene or its structure (objects and components added or destroyed)
-  // changed; whether each one is active is read afresh every frame.
+  // gives). The track's objects are all built with their scene, so the lists are gathered once a scene:
+  // again only when the scene changed (its anchor, a root object of it, is gone) or was empty of them.
+  // Destroyed ones read as empty; whether each one is active is read afresh every frame.
   struct SceneIndex {
     const engine::Scene* scene = nullptr;
-    uint64_t structureVersion = 0;
-    std::vector<MovementHandler*> movement;
-    std::vector<Multiplier*> gates;
-    std::vector<Bomb*> bombs;
-    std::vector<Gold*> gold;
-    std::vector<FinishCube*> cubes;
+    engine::Ref<engine::SceneObject> anchor;
+    std::vector<engine::Ref<MovementHandler>> movement;
+    std::vector<engine::Ref<Multiplier>> gates;
+    std::vector<engine::Ref<Bomb>> bombs;
+    std::vector<engine::Ref<Gold>> gold;
+    std::vector<engine::Ref<FinishCube>> cubes;
   };
   const SceneIndex& Index(engine::Scene& scene);
 

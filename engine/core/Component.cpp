@@ -13,7 +13,6 @@ Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 const std::string& Component::name() const { return object_->name(); }
 
-bool Component::isActiveAndEnabled() const { return live_; }
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value || isTransform_) return;

@@ -30,21 +30,34 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   // Changing it calls OnEnable/OnDisable at once when the effective state changes.
   void SetEnabled(bool value);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return live_; }
 
   // Lifecycle hooks.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { NoteEmpty(Hook::Update); }
+  virtual void FixedUpdate() { NoteEmpty(Hook::FixedUpdate); }
+  virtual void LateUpdate() { NoteEmpty(Hook::LateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) { NoteEmpty(Hook::TriggerEnter); }
+  virtual void OnTriggerStay(Collider& /*other*/) { NoteEmpty(Hook::TriggerStay); }
+  virtual void OnTriggerExit(Collider& /*other*/) { NoteEmpty(Hook::TriggerExit); }
+
+  // The frequent hooks. Most components leave most of them empty: the base versions note that they ran,
+  // and the loops that call hooks every frame or step skip a noted one from then on (one more reason a
+  // hook must never call its base).
+  enum class Hook : uint8_t {
+    Update = 1,
+    FixedUpdate = 2,
+    LateUpdate = 4,
+    TriggerEnter = 8,
+    TriggerStay = 16,
+    TriggerExit = 32,
+  };
+  bool KnownEmpty(Hook hook) const { return (emptyHooks_ & static_cast<uint8_t>(hook)) != 0; }
 
   // Routines: run at once up to the first wait, owned by this component; they end when it is disabled
   // or destroyed. Starting one on an inactive or disabled component does nothing.
@@ -64,6 +77,8 @@ class Component : public Object {
   bool CompareTag(const std::string& tag) const;
 
  private:
+  void NoteEmpty(Hook hook) { emptyHooks_ |= static_cast<uint8_t>(hook); }
+
   friend class SceneObject;
   friend class Scene;
   friend class RoutineRunner;
@@ -75,6 +90,7 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   bool isTransform_ = false;
+  uint8_t emptyHooks_ = 0;  // Hook bits
   uint32_t routineCount_ = 0;
   size_t sceneIndex_ = 0;
 };

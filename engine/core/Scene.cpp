@@ -242,11 +242,11 @@ void Scene::RunStarts() {
 
 // The dispatch loops walk the list by index up to its size at the start of the pass: components added
 // during the pass wait for the next one; destroyed ones are nulled (never erased) until the end of frame.
-#define FISTLINE_DISPATCH(HOOK)                                  \
-  const size_t n = components_.size();                           \
-  for (size_t i = 0; i < n; ++i) {                               \
-    Component* c = components_[i];                               \
-    if (c && c->live_ && c->started_) c->HOOK();                 \
+#define FISTLINE_DISPATCH(HOOK)                                                      \
+  const size_t n = components_.size();                                               \
+  for (size_t i = 0; i < n; ++i) {                                                   \
+    Component* c = components_[i];                                                   \
+    if (c && c->live_ && c->started_ && !c->KnownEmpty(Component::Hook::HOOK)) c->HOOK(); \
   }
 
 void Scene::RunFixedUpdates() { FISTLINE_DISPATCH(FixedUpdate) }

@@ -26,6 +26,11 @@ void Transform::MarkDirty() {
     if (!c->dirty_) c->MarkDirty();
 }
 
+void Transform::LocalChanged() {
+  MarkDirty();
+  ownVersion_ = version_;
+}
+
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
@@ -73,15 +78,15 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
-  MarkDirty();
+  LocalChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  LocalChanged();
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
-  MarkDirty();
+  LocalChanged();
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -157,9 +162,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     dirty_ = true;
     SetRotation(worldRot);
     SetPosition(worldPos);
-  } else {
-    MarkDirty();
   }
+  LocalChanged();
   gameObject().RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
 }
 

@@ -69,11 +69,15 @@ class Transform final : public Component {
   // first marks it dirty). Unlike version() it does not look at the ancestors, so it costs a load: a
   // cache of something computed from the local values (a UI layout) compares it.
   uint64_t localVersion() const { return version_; }
+  // Bumped only when this transform's own local values or its parent change: while it and every
+  // transform between it and an ancestor keep theirs, its pose relative to that ancestor is unchanged.
+  uint64_t ownVersion() const { return ownVersion_; }
 
  private:
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
+  void LocalChanged();
   void Detach();
 
   Transform* parent_ = nullptr;
@@ -87,6 +91,7 @@ class Transform final : public Component {
   mutable Matrix4 worldToLocal_{1.f};
   mutable bool inverseValid_ = false;  // cleared whenever localToWorld_ is recomputed
   uint64_t version_ = 0;
+  uint64_t ownVersion_ = 0;
 };
 
 }  // namespace engine

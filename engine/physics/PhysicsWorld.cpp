@@ -41,6 +41,9 @@ struct ColliderEntry {
   uint64_t epoch = 0;        // body registry epoch `body` was resolved in
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
   size_t slot = 0;           // its ColliderSlot
+  // Where the trigger dispatch last placed it (an object meets several others in one dispatch).
+  PlacedShape placedShape{};
+  uint64_t placedAt = 0;  // the dispatch that placed it
   bool placed = false;
   bool dead = false;
 };
@@ -231,12 +234,28 @@ ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
 bool IsTriggerObject(const btCollisionObject* o) { return o->getUserIndex() == kTagTrigger; }
 
 enum class TriggerEvent : uint8_t { Exit, Enter, Stay };
-using PairKey = std::pair<uint64_t, uint64_t>;  // collider ids, smaller first
+
+// Two touching colliders. Their ids order pairs and dispatch (smaller first); the entries are read
+// directly, which spares a lookup per side and per callback: an entry outlives its collider until the sync
+// that compacts it, and that sync first drops every pair that names it.
+struct TriggerPair {
+  uint64_t first;
+  uint64_t second;
+  ColliderEntry* a;  // the entry of `first`
+  ColliderEntry* b;  // the entry of `second`
+
+  static TriggerPair Of(ColliderEntry* x, ColliderEntry* y) {
+    return x->id < y->id ? TriggerPair{x->id, y->id, x, y} : TriggerPair{y->id, x->id, y, x};
+  }
+  bool operator<(const TriggerPair& o) const { return first != o.first ? first < o.first : second < o.second; }
+  bool operator==(const TriggerPair& o) const { return first == o.first && second == o.second; }
+  bool live() const { return !a->dead && !b->dead; }
+};
 
 // One collider of a side of a broadphase pair, where it stands for this step.
 struct PlacedPart {
-  const ColliderEntry* entry;
-  detail::PlacedShape shape;
+  ColliderEntry* entry;
+  const detail::PlacedShape* shape;
 };
 
 detail::PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
@@ -256,13 +275,16 @@ class TriggerDispatcher final : public btCollisionDispatcher {
     setNearCallback(&TriggerDispatcher::NearCallback);
   }
 
-  // Collider id pairs, unordered and possibly repeated, found touching by the last dispatch.
-  const std::vector<PairKey>& hits() const { return hits_; }
+  // The pairs found touching by the last dispatch, unordered and possibly repeated.
+  const std::vector<TriggerPair>& hits() const { return hits_; }
+  // Before dead entries are freed: a step that dispatches nothing hands the last answer on.
+  void ForgetDead() { std::erase_if(hits_, [](const TriggerPair& p) { return !p.live(); }); }
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override {
     // A step that runs no substep dispatches nothing and leaves the last answer standing, as manifolds did.
     hits_.clear();
+    ++serial_;
     btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
   }
 
@@ -282,17 +304,25 @@ class TriggerDispatcher final : public btCollisionDispatcher {
   void Gather(const btCollisionObject* o, std::vector<PlacedPart>& out) {
     out.clear();
     if (o->getUserIndex() != kTagBody) {
-      const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-      out.push_back({e, PlaceEntry(*e, o->getWorldTransform())});
+      auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
+      if (e->placedAt != serial_) Place(*e, o->getWorldTransform());
+      out.push_back({e, &e->placedShape});
       return;
     }
     const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
     if (!b->compound) return;
     const btTransform& pose = o->getWorldTransform();
     for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
-      const auto* e = static_cast<const ColliderEntry*>(b->compound->getChildShape(i)->getUserPointer());
-      if (e) out.push_back({e, PlaceEntry(*e, pose * b->compound->getChildTransform(i))});
+      auto* e = static_cast<ColliderEntry*>(b->compound->getChildShape(i)->getUserPointer());
+      if (!e) continue;
+      if (e->placedAt != serial_) Place(*e, pose * b->compound->getChildTransform(i));
+      out.push_back({e, &e->placedShape});
     }
+  }
+
+  void Place(ColliderEntry& e, const btTransform& pose) const {
+    e.placedShape = PlaceEntry(e, pose);
+    e.placedAt = serial_;
   }
 
   void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
@@ -300,19 +330,20 @@ class TriggerDispatcher final : public btCollisionDispatcher {
     Gather(o1, parts1_);
     for (const PlacedPart& p : parts0_) {
       for (const PlacedPart& q : parts1_) {
-        const ColliderEntry* a = p.entry;
-        const ColliderEntry* b = q.entry;
+        ColliderEntry* a = p.entry;
+        ColliderEntry* b = q.entry;
         // The same rules as a trigger pair anywhere: a trigger on one side, a rigid body on one, not one body.
         if (a == b) continue;
         if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
         if ((!a->body && !b->body) || a->body == b->body) continue;
-        if (!detail::ShapesOverlap(p.shape, q.shape)) continue;
-        hits_.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
+        if (!detail::ShapesOverlap(*p.shape, *q.shape)) continue;
+        hits_.push_back(TriggerPair::Of(a, b));
       }
     }
   }
 
-  std::vector<PairKey> hits_;
+  std::vector<TriggerPair> hits_;
+  uint64_t serial_ = 0;  // counts dispatches
   // Kept between pairs so the dispatch allocates nothing once the scene has settled.
   std::vector<PlacedPart> parts0_;
   std::vector<PlacedPart> parts1_;
@@ -333,24 +364,32 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyEntry>> bodies;          // registration order
   std::vector<ColliderSlot> colliderSlots;  // parallel to `colliders`
   std::vector<BodySlot> bodySlots;          // parallel to `bodies`
-  std::unordered_map<uint64_t, ColliderEntry*> liveColliders;     // lookups only, never iterated
+  size_t liveColliders = 0;
   std::unordered_map<const Transform*, BodyEntry*> bodyByTransform;  // lookups only
   uint64_t nextId = 1;
   uint64_t bodyEpoch = 1;
   uint64_t syncSerial = 0;  // counts syncs
   bool haveDead = false;
-  std::vector<PairKey> overlapping;  // sorted: the pairs that overlapped after the last step
+  // Trigger callbacks running (nested steps included): dead entries wait, the pair lists name them.
+  int dispatching = 0;
+  std::vector<TriggerPair> overlapping;  // sorted: the pairs that overlapped after the last step
+  std::vector<TriggerPair> lastHits;     // the dispatch's list `overlapping` was sorted from
   std::vector<BodyEntry*> dynamics;  // dynamic bodies in the world, registration order
   bool dynamicsDirty = true;
   std::vector<std::pair<int, BodyEntry*>> writeOrder;
   // Kept between steps so a step allocates nothing once the scene has settled.
-  std::vector<PairKey> overlapsNow;
-  std::vector<std::pair<TriggerEvent, PairKey>> events;
-  std::vector<Ref<Component>> receiverScratch;
+  std::vector<TriggerPair> overlapsNow;
+  std::vector<std::pair<TriggerEvent, TriggerPair>> events;
+  std::vector<TriggerPair> enterScratch;  // used before any callback runs, so never borrowed
+  std::vector<TriggerPair> stayScratch;
+  std::vector<Component*> receiverScratch;
 
   Impl() {
     world.setGravity(btVector3(0, 0, 0));  // per body, from Physics::gravity and useGravity
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Moving proxies are re-inserted each frame (track objects slide further than the tree's margin); their
+    // new pairs are searched once a step for all of them instead of one proxy at a time.
+    broadphase.m_deferedcollide = true;
     // Trigger pairs between kinematic and static sides are wanted; keep Bullet from warning about them.
     dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() | btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
   }
@@ -360,11 +399,6 @@ struct PhysicsWorld::Impl {
       if (e->object) world.removeCollisionObject(e->object.get());
     for (auto& b : bodies)
       if (b->inWorld) world.removeRigidBody(b->body.get());
-  }
-
-  ColliderEntry* Live(uint64_t id) const {
-    auto it = liveColliders.find(id);
-    return it == liveColliders.end() ? nullptr : it->second;
   }
 
   BodyEntry* FindBody(const Transform& t) const {
@@ -550,7 +584,11 @@ struct PhysicsWorld::Impl {
   }
 
   void Compact() {
-    if (!haveDead) return;
+    if (!haveDead || dispatching > 0) return;
+    // A pair whose collider left the world ends without an exit, so it can go now.
+    std::erase_if(overlapping, [](const TriggerPair& p) { return !p.live(); });
+    dispatcher.ForgetDead();
+    lastHits.clear();
     // Slots first: they read their entries' flags, which the second erase frees.
     std::erase_if(colliderSlots, [](const ColliderSlot& s) { return s.entry->dead; });
     std::erase_if(bodySlots, [](const BodySlot& s) { return s.entry->dead; });
@@ -657,6 +695,7 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < colliderCount; ++i) {
       if (i + kPrefetchAhead < colliderCount) PrefetchFor(colliderSlots[i + kPrefetchAhead]);
       ColliderSlot& slot = colliderSlots[i];
+      if (slot.entry->dead) continue;  // only while triggers are told: compacted after
       const Transform& t = *slot.transform;
       const uint64_t version = t.version();
       const bool moved = version != slot.version;
@@ -686,6 +725,7 @@ struct PhysicsWorld::Impl {
       }
     }
     for (BodySlot& slot : bodySlots) {
+      if (slot.entry->dead) continue;
       if (!slot.simple) {
         SyncBody(slot);
         continue;
@@ -742,44 +782,56 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void GatherOverlaps(std::vector<PairKey>& now) {
+  void GatherOverlaps(std::vector<TriggerPair>& now) {
     // Trigger pairs were decided during the step's dispatch (TriggerDispatcher), not by manifolds.
-    now = dispatcher.hits();
+    const std::vector<TriggerPair>& hits = dispatcher.hits();
+    // Bullet walks its pairs in the same order step after step, so a settled scene finds the very list of
+    // the step before, and its sorted form is the list of pairs overlapping now.
+    if (hits == lastHits) {
+      now = overlapping;
+      return;
+    }
+    lastHits = hits;
+    now = hits;
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
   }
 
-  void Deliver(TriggerEvent kind, uint64_t selfId, uint64_t otherId) {
-    ColliderEntry* self = Live(selfId);
-    if (!self || !Live(otherId)) return;
-    SceneObject& own = self->collider->gameObject();
-    SceneObject* bodyObject = self->body ? &self->body->rb->gameObject() : nullptr;
-    const Ref<SceneObject> targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
+  void Deliver(TriggerEvent kind, ColliderEntry& self, ColliderEntry& other) {
+    if (self.dead || other.dead) return;
+    SceneObject& own = self.collider->gameObject();
+    SceneObject* bodyObject = self.body ? &self.body->rb->gameObject() : nullptr;
+    SceneObject* const targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
     // Borrowed, so a callback that reaches back into the physics (a nested step) gets a list of its own.
-    std::vector<Ref<Component>> receivers = std::move(receiverScratch);
-    for (const Ref<SceneObject>& target : targets) {
-      if (!target) continue;
+    // Raw pointers are safe for the whole dispatch: a destroyed object's memory lasts until the frame ends.
+    const Component::Hook hook = kind == TriggerEvent::Enter  ? Component::Hook::TriggerEnter
+                                 : kind == TriggerEvent::Stay ? Component::Hook::TriggerStay
+                                                              : Component::Hook::TriggerExit;
+    std::vector<Component*> receivers = std::move(receiverScratch);
+    for (SceneObject* target : targets) {
+      if (!target || !target->IsAlive()) continue;
       receivers.clear();
       const auto& components = target->components();
-      for (size_t i = 1; i < components.size(); ++i) receivers.emplace_back(components[i].get());
-      if (!DeliverTo(receivers, kind, selfId, otherId)) break;
+      for (size_t i = 1; i < components.size(); ++i)
+        if (!components[i]->KnownEmpty(hook)) receivers.push_back(components[i].get());
+      if (receivers.empty()) continue;
+      if (!DeliverTo(receivers, kind, self, other)) break;
     }
     receivers.clear();
     receiverScratch = std::move(receivers);
   }
 
   // False when the pair ended during the callbacks (a side disabled, deactivated or destroyed).
-  bool DeliverTo(const std::vector<Ref<Component>>& receivers, TriggerEvent kind, uint64_t selfId, uint64_t otherId) {
-    for (const Ref<Component>& ref : receivers) {
+  static bool DeliverTo(const std::vector<Component*>& receivers, TriggerEvent kind, const ColliderEntry& self,
+                        const ColliderEntry& other) {
+    for (Component* c : receivers) {
       // A callback may have ended the pair (disabled, deactivated or destroyed a side): stop telling it.
-      ColliderEntry* other = Live(otherId);
-      if (!Live(selfId) || !other) return false;
-      Component* c = ref.get();
-      if (!c || !c->isActiveAndEnabled()) continue;
+      if (self.dead || other.dead) return false;
+      if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
       switch (kind) {
-        case TriggerEvent::Enter: c->OnTriggerEnter(*other->collider); break;
-        case TriggerEvent::Stay: c->OnTriggerStay(*other->collider); break;
-        case TriggerEvent::Exit: c->OnTriggerExit(*other->collider); break;
+        case TriggerEvent::Enter: c->OnTriggerEnter(*other.collider); break;
+        case TriggerEvent::Stay: c->OnTriggerStay(*other.collider); break;
+        case TriggerEvent::Exit: c->OnTriggerExit(*other.collider); break;
       }
     }
     return true;
@@ -787,24 +839,41 @@ struct PhysicsWorld::Impl {
 
   void DispatchTriggers() {
     GatherOverlaps(overlapsNow);
-    const std::vector<PairKey>& now = overlapsNow;
+    const std::vector<TriggerPair>& now = overlapsNow;
     // Borrowed like the receivers: callbacks run while the list is walked.
-    std::vector<std::pair<TriggerEvent, PairKey>> pending = std::move(events);
+    std::vector<std::pair<TriggerEvent, TriggerPair>> pending = std::move(events);
     pending.clear();
-    // Pairs whose collider left the world (disabled, deactivated, destroyed) end without an exit.
-    for (const PairKey& k : overlapping)
-      if (!std::binary_search(now.begin(), now.end(), k) && Live(k.first) && Live(k.second))
-        pending.emplace_back(TriggerEvent::Exit, k);
-    for (const PairKey& k : now)
-      if (!std::binary_search(overlapping.begin(), overlapping.end(), k)) pending.emplace_back(TriggerEvent::Enter, k);
-    for (const PairKey& k : now)
-      if (std::binary_search(overlapping.begin(), overlapping.end(), k)) pending.emplace_back(TriggerEvent::Stay, k);
+    // One walk of both sorted lists: exits, then enters, then stays, each in pair order. Pairs whose
+    // collider left the world (disabled, deactivated, destroyed) end without an exit.
+    std::vector<TriggerPair> stays = std::move(stayScratch);
+    stays.clear();
+    size_t i = 0;
+    size_t j = 0;
+    std::vector<TriggerPair>& enters = enterScratch;
+    enters.clear();
+    while (i < overlapping.size() || j < now.size()) {
+      if (j == now.size() || (i < overlapping.size() && overlapping[i] < now[j])) {
+        if (overlapping[i].live()) pending.emplace_back(TriggerEvent::Exit, overlapping[i]);
+        ++i;
+      } else if (i == overlapping.size() || now[j] < overlapping[i]) {
+        enters.push_back(now[j++]);
+      } else {
+        stays.push_back(now[j++]);
+        ++i;
+      }
+    }
+    for (const TriggerPair& k : enters) pending.emplace_back(TriggerEvent::Enter, k);
+    for (const TriggerPair& k : stays) pending.emplace_back(TriggerEvent::Stay, k);
+    stays.clear();
+    stayScratch = std::move(stays);
     // The old list's storage becomes the next step's scratch.
     std::swap(overlapping, overlapsNow);
-    for (const auto& [kind, key] : pending) {
-      Deliver(kind, key.first, key.second);
-      Deliver(kind, key.second, key.first);
+    ++dispatching;
+    for (const auto& [kind, pair] : pending) {
+      Deliver(kind, *pair.a, *pair.b);
+      Deliver(kind, *pair.b, *pair.a);
     }
+    --dispatching;
     pending.clear();
     events = std::move(pending);
   }
@@ -882,7 +951,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
   return true;
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->liveColliders.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
 
 size_t PhysicsWorld::simulatedBodyCount() const {
   size_t n = 0;
@@ -909,7 +978,7 @@ void PhysicsWorld::Add(Collider& collider) {
   entry->transform = &collider.transform();
   entry->id = w.nextId++;
   collider.entry_ = entry.get();
-  w.liveColliders.emplace(entry->id, entry.get());
+  ++w.liveColliders;
   entry->slot = w.colliderSlots.size();
   ColliderSlot& slot = w.colliderSlots.emplace_back();
   slot.collider = &collider;
@@ -926,7 +995,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   w.Detach(*e);
   e->btShape.reset();
   e->dead = true;
-  w.liveColliders.erase(e->id);
+  --w.liveColliders;
   w.haveDead = true;
   collider.entry_ = nullptr;
 }

@@ -152,6 +152,10 @@ bool CapsuleBox(const PlacedShape& capsule, const PlacedShape& box) {
 // Separating axes of two boxes: the 3 face normals of each and the 9 edge cross products. Touching boxes
 // have no axis with a strictly positive gap.
 bool BoxBox(const PlacedShape& a, const PlacedShape& b) {
+  // A box's centre is one of its points: either centre inside the other box settles it without the axes.
+  // Trigger boxes mostly overlap that way (the zones of one object, stacked on one spot).
+  if (PointBoxSq(ToLocal(b, a.center), b.halfExtents) <= 0.f) return true;
+  if (PointBoxSq(ToLocal(a, b.center), a.halfExtents) <= 0.f) return true;
   const Vector3& ea = a.halfExtents;
   const Vector3& eb = b.halfExtents;
   float r[3][3];

@@ -46,10 +46,15 @@ void PlayerArm::Init() {
 void PlayerArm::SetArmBonesToAnim() {
   const size_t n = armBones.size();
   if (n == 0 || !armBone || !forearmBone || !handBone) return;
+  Transform& shoulder = *armBone;
+  Transform& elbow = *forearmBone;
+  Transform& hand = *handBone;
+  if (spread_.Holds(shoulder, elbow, hand, armBones)) return;
   const size_t k = (n + 1) / 2;  // bones on the upper arm
   const float step = 2.f / static_cast<float>(n);
-  SpreadAlong(armBones, 0, k, step, *armBone, *forearmBone);
-  SpreadAlong(armBones, k, n - k, step, *forearmBone, *handBone);
+  SpreadAlong(armBones, 0, k, step, shoulder, elbow);
+  SpreadAlong(armBones, k, n - k, step, elbow, hand);
+  spread_.Record(shoulder, elbow, hand, armBones);
 }
 
 void PlayerArm::SetArmPosition(Vector3 pos, const std::function<float(float)>& xFunc) {

@@ -7,6 +7,7 @@
 // The segment bones should be siblings (not a parent chain): each one is placed in world space and
 // scaled on its own, and a chain would compound the swelling wave.
 #include "engine/core/Engine.h"
+#include "game/arm/ArmSpreadCache.h"
 
 #include <functional>
 #include <vector>
@@ -25,6 +26,7 @@ class PlayerArm : public engine::Component {
 
  private:
   std::vector<engine::Vector3> scales;  // local scale of each segment bone, recorded by Init
+  ArmSpreadCache spread_;
 
  public:
   engine::Ref<engine::SphereCollider> handCollider;  // enabled while the fist is out

@@ -56,6 +56,10 @@ constexpr float kForearmLength = 0.3f;
 constexpr float kArmThickness = 0.1f;
 constexpr int kEnemyArmBones = 8;
 constexpr float kLimbMass = 2.f;
+// The limbs' colliders sit this far inside their meshes: a standing enemy's limbs touch neither each other
+// nor its cube (a dozen trigger pairs a cube that nothing listens to, held every step), and the ragdoll
+// starts without limbs stuck in one another.
+constexpr float kLimbColliderGap = 0.03f;
 
 // The fall zone spans the track and some, so nothing slides past it.
 constexpr Vector3 kFallZoneSize{30.f, 12.f, 2.f};
@@ -152,7 +156,7 @@ void BuildEnemy(Scene& s, const ArmsConfig& arms, Transform& cube) {
 
   SceneObject& hips = Child(s, "Hips", model.transform(), {0, kHipsHeight, 0});
   AddKinematicBody(hips, kLimbMass * 3, true);
-  BoxCollider& hipsBox = AddTriggerBox(hips, {0, 0, 0}, kHipsSize);
+  BoxCollider& hipsBox = AddTriggerBox(hips, {0, 0, 0}, kHipsSize - Vector3(2 * kLimbColliderGap));
   SkinnedMeshRenderer& torso = hips.AddComponent<SkinnedMeshRenderer>();
   torso.mesh = MeshKind::Box;
   torso.size = kHipsSize;
@@ -161,7 +165,7 @@ void BuildEnemy(Scene& s, const ArmsConfig& arms, Transform& cube) {
   SceneObject& head = Child(s, "Head", model.transform(), {0, kHipsHeight + kHipsSize.y / 2 + kHeadRadius, 0});
   AddKinematicBody(head, kLimbMass, true);
   SphereCollider& headCollider = head.AddComponent<SphereCollider>();
-  headCollider.radius = kHeadRadius;
+  headCollider.radius = kHeadRadius - kLimbColliderGap;
   headCollider.isTrigger = true;
   AddMesh(head, MeshKind::Sphere, Vector3(2 * kHeadRadius), skin);
 
@@ -173,8 +177,8 @@ void BuildEnemy(Scene& s, const ArmsConfig& arms, Transform& cube) {
                              {x, kHipsHeight - kHipsSize.y / 2 - kLegLength / 2 + 0.02f, 0});
     AddKinematicBody(leg, kLimbMass, true);
     CapsuleCollider& capsule = leg.AddComponent<CapsuleCollider>();
-    capsule.radius = kLegRadius;
-    capsule.height = kLegLength;
+    capsule.radius = kLegRadius - kLimbColliderGap;
+    capsule.height = kLegLength - 2 * kLimbColliderGap;
     capsule.isTrigger = true;
     SkinnedMeshRenderer& r = leg.AddComponent<SkinnedMeshRenderer>();
     r.mesh = MeshKind::Capsule;
