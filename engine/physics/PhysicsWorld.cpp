@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/ShapeOverlap.h"
+#include "engine/physics/SweepAndPrune.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -41,9 +42,7 @@ struct ColliderEntry {
   uint64_t epoch = 0;        // body registry epoch `body` was resolved in
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
   size_t slot = 0;           // its ColliderSlot
-  // Where the trigger dispatch last placed it (an object meets several others in one dispatch).
-  PlacedShape placedShape{};
-  uint64_t placedAt = 0;  // the dispatch that placed it
+  PlacedShape placedShape{};  // where the trigger sweep placed it this step
   bool placed = false;
   bool dead = false;
 };
@@ -116,9 +115,7 @@ namespace {
 
 constexpr int kTagCollider = 1;  // a static collider's own object
 constexpr int kTagBody = 2;
-// A trigger's own object: the dispatcher tells trigger pairs from the tag alone, without reading
-// the collider behind either side.
-constexpr int kTagTrigger = 3;
+constexpr int kTagTrigger = 3;  // a trigger's own object, in the trigger world
 // Every object is in every group: the overlap filter below decides alone which pairs exist.
 constexpr int kGroup = btBroadphaseProxy::AllFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
@@ -194,25 +191,23 @@ int Depth(const Transform& t) {
 
 struct Side {
   const BodyEntry* body;
-  bool trigger;
   bool dynamic;
 };
 
 Side SideOf(const btCollisionObject* o) {
   if (o->getUserIndex() == kTagBody) {
     const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-    return {b, false, !b->builtKinematic};
+    return {b, !b->builtKinematic};
   }
   const auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-  return {c->body, o->getUserIndex() == kTagTrigger, false};
+  return {c->body, false};
 }
 
-// The pairs the game cares about: triggers touching anything of a rigid body (kinematic and static sides
-// included, which Bullet's default filters would drop) and solids where one side is dynamic.
+// The simulation's pairs: solids of different bodies (or a body and a static collider) where one side is
+// dynamic. Triggers are not in the simulation.
 bool PairWanted(const Side& a, const Side& b) {
   if (!a.body && !b.body) return false;
   if (a.body == b.body) return false;
-  if (a.trigger || b.trigger) return true;
   return a.dynamic || b.dynamic;
 }
 
@@ -230,8 +225,6 @@ ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
   if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
   return static_cast<ColliderEntry*>(b->compound->getChildShape(index)->getUserPointer());
 }
-
-bool IsTriggerObject(const btCollisionObject* o) { return o->getUserIndex() == kTagTrigger; }
 
 enum class TriggerEvent : uint8_t { Exit, Enter, Stay };
 
@@ -252,12 +245,6 @@ struct TriggerPair {
   bool live() const { return !a->dead && !b->dead; }
 };
 
-// One collider of a side of a broadphase pair, where it stands for this step.
-struct PlacedPart {
-  ColliderEntry* entry;
-  const detail::PlacedShape* shape;
-};
-
 detail::PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
   const btMatrix3x3& basis = pose.getBasis();
   glm::mat3 axes;
@@ -265,100 +252,32 @@ detail::PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) 
   return detail::Place(e.shape, FromBt(pose.getOrigin()), axes, kMinExtent);
 }
 
-// A dispatcher that answers trigger pairs itself. A trigger only needs a yes or no, and Bullet's convex
-// narrowphase (GJK, then EPA for the depth) spent half of a level's time on them; the exact primitive
-// tests are far cheaper and never round a box's corners. Solid pairs keep Bullet's own narrowphase, so a
-// trigger pair never has a manifold: the pairs found touching during the last dispatch are `hits`.
-class TriggerDispatcher final : public btCollisionDispatcher {
- public:
-  explicit TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-    setNearCallback(&TriggerDispatcher::NearCallback);
-  }
-
-  // The pairs found touching by the last dispatch, unordered and possibly repeated.
-  const std::vector<TriggerPair>& hits() const { return hits_; }
-  // Before dead entries are freed: a step that dispatches nothing hands the last answer on.
-  void ForgetDead() { std::erase_if(hits_, [](const TriggerPair& p) { return !p.live(); }); }
-
-  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
-                                 btDispatcher* dispatcher) override {
-    // A step that runs no substep dispatches nothing and leaves the last answer standing, as manifolds did.
-    hits_.clear();
-    ++serial_;
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
-  }
-
- private:
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) {
-      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-      return;
-    }
-    if (!dispatcher.needsCollision(o0, o1)) return;
-    static_cast<TriggerDispatcher&>(dispatcher).TestTriggerPair(o0, o1);
-  }
-
-  // The side's colliders: the object's own, or every child of a body's compound.
-  void Gather(const btCollisionObject* o, std::vector<PlacedPart>& out) {
-    out.clear();
-    if (o->getUserIndex() != kTagBody) {
-      auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
-      if (e->placedAt != serial_) Place(*e, o->getWorldTransform());
-      out.push_back({e, &e->placedShape});
-      return;
-    }
-    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-    if (!b->compound) return;
-    const btTransform& pose = o->getWorldTransform();
-    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
-      auto* e = static_cast<ColliderEntry*>(b->compound->getChildShape(i)->getUserPointer());
-      if (!e) continue;
-      if (e->placedAt != serial_) Place(*e, pose * b->compound->getChildTransform(i));
-      out.push_back({e, &e->placedShape});
-    }
-  }
-
-  void Place(ColliderEntry& e, const btTransform& pose) const {
-    e.placedShape = PlaceEntry(e, pose);
-    e.placedAt = serial_;
-  }
-
-  void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
-    Gather(o0, parts0_);
-    Gather(o1, parts1_);
-    for (const PlacedPart& p : parts0_) {
-      for (const PlacedPart& q : parts1_) {
-        ColliderEntry* a = p.entry;
-        ColliderEntry* b = q.entry;
-        // The same rules as a trigger pair anywhere: a trigger on one side, a rigid body on one, not one body.
-        if (a == b) continue;
-        if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
-        if ((!a->body && !b->body) || a->body == b->body) continue;
-        if (!detail::ShapesOverlap(*p.shape, *q.shape)) continue;
-        hits_.push_back(TriggerPair::Of(a, b));
-      }
-    }
-  }
-
-  std::vector<TriggerPair> hits_;
-  uint64_t serial_ = 0;  // counts dispatches
-  // Kept between pairs so the dispatch allocates nothing once the scene has settled.
-  std::vector<PlacedPart> parts0_;
-  std::vector<PlacedPart> parts1_;
+// Rejects every pair: the trigger world only answers rays, its pairs are found by the sweep.
+struct NoPairs final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
 };
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  // Declared in construction order; the world goes first on destruction.
+  // Declared in construction order; the worlds go first on destruction.
   btDefaultCollisionConfiguration config;
-  TriggerDispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  // Triggers live apart from the simulation: Bullet would re-insert each moving one in its tree every step
+  // and keep its pairs in a hash, all to answer a yes or no that the sweep below gives for a fraction of
+  // the cost. Their own world serves rays only, and brings its boxes up to date when a ray asks.
+  btCollisionDispatcher triggerDispatcher{&config};
+  btDbvtBroadphase triggerBroadphase;
+  btCollisionWorld triggerWorld{&triggerDispatcher, &triggerBroadphase, &config};
+  NoPairs noPairs;
+  detail::SweepAndPrune sweep;
+  std::vector<ColliderEntry*> sweepEntries;  // this step's placed colliders, parallel to sweepBoxes
+  std::vector<detail::SweepBox> sweepBoxes;
+  std::vector<TriggerPair> triggerHits;  // touching trigger pairs found this step, in sweep order
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order; dead ones go at the next sync
   std::vector<std::unique_ptr<BodyEntry>> bodies;          // registration order
@@ -390,15 +309,20 @@ struct PhysicsWorld::Impl {
     // Moving proxies are re-inserted each frame (track objects slide further than the tree's margin); their
     // new pairs are searched once a step for all of them instead of one proxy at a time.
     broadphase.m_deferedcollide = true;
-    // Trigger pairs between kinematic and static sides are wanted; keep Bullet from warning about them.
-    dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() | btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
+    triggerBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&noPairs);
+    triggerBroadphase.m_deferedcollide = true;
   }
 
   ~Impl() {
     for (auto& e : colliders)
-      if (e->object) world.removeCollisionObject(e->object.get());
+      if (e->object) WorldOf(*e).removeCollisionObject(e->object.get());
     for (auto& b : bodies)
       if (b->inWorld) world.removeRigidBody(b->body.get());
+  }
+
+  // Where a collider's own object lives.
+  btCollisionWorld& WorldOf(const ColliderEntry& e) {
+    return e.role == Role::Trigger ? static_cast<btCollisionWorld&>(triggerWorld) : world;
   }
 
   BodyEntry* FindBody(const Transform& t) const {
@@ -461,7 +385,7 @@ struct PhysicsWorld::Impl {
     colliderSlots[e.slot].valid = false;
     if (e.body) bodySlots[e.body->slot].simple = false;
     if (e.object) {
-      world.removeCollisionObject(e.object.get());
+      WorldOf(e).removeCollisionObject(e.object.get());
       e.object.reset();
     }
     if (BodyEntry* b = e.body) {
@@ -507,7 +431,7 @@ struct PhysicsWorld::Impl {
     e.object->setWorldTransform(ColliderPose(e));
     e.poseVersion = e.transform->version();
     e.placed = true;
-    world.addCollisionObject(e.object.get(), kGroup, kMask);
+    WorldOf(e).addCollisionObject(e.object.get(), kGroup, kMask);
   }
 
   btTransform PartLocal(const BodyEntry& b, const ColliderEntry& e) const {
@@ -587,7 +511,7 @@ struct PhysicsWorld::Impl {
     if (!haveDead || dispatching > 0) return;
     // A pair whose collider left the world ends without an exit, so it can go now.
     std::erase_if(overlapping, [](const TriggerPair& p) { return !p.live(); });
-    dispatcher.ForgetDead();
+    std::erase_if(triggerHits, [](const TriggerPair& p) { return !p.live(); });
     lastHits.clear();
     // Slots first: they read their entries' flags, which the second erase frees.
     std::erase_if(colliderSlots, [](const ColliderSlot& s) { return s.entry->dead; });
@@ -782,11 +706,53 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Places a collider for the sweep: its own object's pose, or its body's with its place in the body.
+  void Place(ColliderEntry& e, const btTransform& pose) {
+    e.placedShape = PlaceEntry(e, pose);
+    detail::SweepBox box;
+    detail::WorldBounds(e.placedShape, box.lo, box.hi);
+    sweepEntries.push_back(&e);
+    sweepBoxes.push_back(box);
+  }
+
+  // Every touching trigger pair at the poses the step starts from (the ones the simulation collides).
+  void FindTriggerPairs() {
+    triggerHits.clear();
+    sweepEntries.clear();
+    sweepBoxes.clear();
+    bool anyTrigger = false;
+    for (ColliderSlot& slot : colliderSlots) {
+      ColliderEntry& e = *slot.entry;
+      if (e.dead) continue;
+      switch (e.role) {
+        case Role::Trigger:
+          anyTrigger = true;
+          [[fallthrough]];
+        case Role::Static:
+          Place(e, e.object->getWorldTransform());
+          break;
+        case Role::BodyPart:
+          // A body out of the world (fallen out, or being rebuilt) touches nothing, as in the simulation.
+          if (e.body->inWorld) Place(e, e.body->body->getWorldTransform() * e.partLocal);
+          break;
+        case Role::None: break;
+      }
+    }
+    if (!anyTrigger) return;
+    for (const auto& [i, j] : sweep.Overlaps(sweepBoxes)) {
+      ColliderEntry* a = sweepEntries[i];
+      ColliderEntry* b = sweepEntries[j];
+      if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
+      if ((!a->body && !b->body) || a->body == b->body) continue;
+      if (!detail::ShapesOverlap(a->placedShape, b->placedShape)) continue;
+      triggerHits.push_back(TriggerPair::Of(a, b));
+    }
+  }
+
   void GatherOverlaps(std::vector<TriggerPair>& now) {
-    // Trigger pairs were decided during the step's dispatch (TriggerDispatcher), not by manifolds.
-    const std::vector<TriggerPair>& hits = dispatcher.hits();
-    // Bullet walks its pairs in the same order step after step, so a settled scene finds the very list of
-    // the step before, and its sorted form is the list of pairs overlapping now.
+    const std::vector<TriggerPair>& hits = triggerHits;
+    // The sweep finds the same pairs in the same order step after step, so a settled scene finds the very
+    // list of the step before, and its sorted form is the list of pairs overlapping now.
     if (hits == lastHits) {
       now = overlapping;
       return;
@@ -900,6 +866,7 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
   Impl& w = *impl_;
   w.Sync();
   w.ApplyForces();
+  w.FindTriggerPairs();
   w.world.stepSimulation(fixedDeltaTime, 1, fixedDeltaTime);
   w.WriteBack();
   w.DispatchTriggers();
@@ -943,6 +910,11 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
   const btVector3 to = ToBt(ray.origin + ray.direction * length);
   ClosestHit callback(from, to, layerMask, hitTriggers);
   impl_->world.rayTest(from, to, callback);
+  if (hitTriggers) {
+    // The same callback keeps the nearest hit of either world.
+    impl_->triggerWorld.updateAabbs();
+    impl_->triggerWorld.rayTest(from, to, callback);
+  }
   if (!callback.hasHit() || !callback.hitEntry) return false;
   hit.collider = callback.hitEntry->collider;
   hit.point = FromBt(callback.m_hitPointWorld);

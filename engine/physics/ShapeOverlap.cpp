@@ -197,6 +197,8 @@ bool BoxBox(const PlacedShape& a, const PlacedShape& b) {
   return true;
 }
 
+constexpr float kBoundsSlack = 1e-5f;
+
 int Rank(Kind k) {
   switch (k) {
     case Kind::Sphere: return 0;
@@ -223,6 +225,27 @@ PlacedShape Place(const ColliderShape& shape, const Vector3& center, const glm::
       break;
   }
   return p;
+}
+
+void WorldBounds(const PlacedShape& shape, Vector3& lo, Vector3& hi) {
+  Vector3 half;
+  switch (shape.kind) {
+    case Kind::Box: {
+      const glm::mat3& m = shape.axes;
+      const Vector3& e = shape.halfExtents;
+      for (int i = 0; i < 3; ++i)
+        half[i] = std::fabs(m[0][i]) * e.x + std::fabs(m[1][i]) * e.y + std::fabs(m[2][i]) * e.z;
+      break;
+    }
+    case Kind::Sphere: half = Vector3(shape.radius); break;
+    case Kind::Capsule: half = glm::abs(shape.axes[shape.axis]) * shape.halfSegment + Vector3(shape.radius); break;
+    default: half = Vector3(0.f); break;
+  }
+  // A little wider than the shape: shapes that just touch must reach the exact test, which counts touching,
+  // whatever rounding the box's own arithmetic met.
+  half += Vector3(kBoundsSlack) + glm::abs(shape.center) * kBoundsSlack;
+  lo = shape.center - half;
+  hi = shape.center + half;
 }
 
 bool ShapesOverlap(const PlacedShape& first, const PlacedShape& second) {

@@ -24,6 +24,9 @@ struct PlacedShape {
 // Sizes below `minExtent` are raised to it, like the physics world's own shapes.
 PlacedShape Place(const ColliderShape& shape, const Vector3& center, const glm::mat3& axes, float minExtent);
 
+// A world box around the shape: the smallest, widened by a hair so that rounding never leaves out a touch.
+void WorldBounds(const PlacedShape& shape, Vector3& lo, Vector3& hi);
+
 // True when the two shapes share at least one point.
 bool ShapesOverlap(const PlacedShape& a, const PlacedShape& b);
 
