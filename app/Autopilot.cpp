@@ -389,7 +389,8 @@ constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 struct LevelTiming {
   uint64_t frames = 0;
   double wallSeconds = 0;
-  double busiestFrameSeconds = 0;
+  double busiestFrameSeconds = 0;  // of the frames played (the tap up to the press that loads the next)
+  double loadFrameSeconds = 0;     // the frame that built the next level's scene
 };
 
 }  // namespace
@@ -403,6 +404,7 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
   int measured = 0;
   double slowestSpeed = 0;
   double busiestFrame = 0;
+  double slowestLoad = 0;
   Memory early;
   Memory late;
   for (;;) {
@@ -412,18 +414,22 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
     pilot.FeedInput(world);
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 30;
     const bool playing = pilot.playingLevel();
+    const uint64_t loadsBefore = world.scenes().loadCount();
     const Clock::time_point before = measure ? Clock::now() : Clock::time_point{};
     world.Frame(1.0 / fps);
     ++result.frames;
     if (!measure) continue;
     const double frameSeconds = std::chrono::duration<double>(Clock::now() - before).count();
+    // The frame that builds the next scene counts in the level's speed (it ends the level), but its cost is
+    // a load, which is told apart from the frames of play.
+    const bool loaded = world.scenes().loadCount() != loadsBefore;
+    if (playing && !wasPlaying) level = LevelTiming{};
     if (playing) {
-      // The frame that builds the next scene belongs to the level that asked for it.
       ++level.frames;
       level.wallSeconds += frameSeconds;
-      level.busiestFrameSeconds = std::max(level.busiestFrameSeconds, frameSeconds);
+      double& slot = loaded ? level.loadFrameSeconds : level.busiestFrameSeconds;
+      slot = std::max(slot, frameSeconds);
     }
-    if (playing && !wasPlaying) level = LevelTiming{1, frameSeconds, frameSeconds};
     if (!playing && wasPlaying) {
       ++measured;
       const double gameSeconds = static_cast<double>(level.frames) / fps;
@@ -433,17 +439,22 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
       if (measured == measure->lateLevel) late = memory;
       slowestSpeed = measured == 1 ? speed : std::min(slowestSpeed, speed);
       busiestFrame = std::max(busiestFrame, level.busiestFrameSeconds);
+      slowestLoad = std::max(slowestLoad, level.loadFrameSeconds);
       std::fprintf(measure->out,
                    "measure level %d: %.1f game s in %.1f ms (%.0fx real time), busiest frame %.3f ms (%.2f %% of "
-                   "33 ms), rss %ld kB, peak %ld kB\n",
+                   "33 ms), next scene built in %.3f ms, rss %ld kB, peak %ld kB\n",
                    measured, gameSeconds, level.wallSeconds * 1000, speed, level.busiestFrameSeconds * 1000,
-                   100 * level.busiestFrameSeconds / kFrameBudgetSeconds, memory.rssKb, memory.peakKb);
+                   100 * level.busiestFrameSeconds / kFrameBudgetSeconds, level.loadFrameSeconds * 1000, memory.rssKb,
+                   memory.peakKb);
     }
     wasPlaying = playing;
   }
   if (measure && measured > 0) {
-    std::fprintf(measure->out, "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms)\n",
-                 measured, slowestSpeed, busiestFrame * 1000, 100 * busiestFrame / kFrameBudgetSeconds);
+    std::fprintf(measure->out,
+                 "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms), slowest scene "
+                 "build %.3f ms\n",
+                 measured, slowestSpeed, busiestFrame * 1000, 100 * busiestFrame / kFrameBudgetSeconds,
+                 slowestLoad * 1000);
     if (early.rssKb > 0 && late.rssKb > 0)
       std::fprintf(measure->out,
                    "measure: memory at level %d rss %ld kB peak %ld kB; at level %d rss %ld kB peak %ld kB; "

@@ -29,6 +29,7 @@ void SceneRegistry::LoadNow(int buildIndex) {
   pending_.reset();
   UnloadActive();
   active_ = std::make_unique<Scene>(buildIndex, it->second.name);
+  ++loads_;
   Scene::BuildScope scope(*active_);
   it->second.builder(*active_);
 }

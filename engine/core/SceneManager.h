@@ -3,6 +3,7 @@
 // destroyed, the new one built (Awake and OnEnable of its objects; Start on the next frame).
 #include "engine/core/Scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ class SceneRegistry {
   void UnloadActive();
 
   Scene* active() const { return active_.get(); }
+  // Scenes built so far (a new scene may take the old one's address, this number tells them apart).
+  uint64_t loadCount() const { return loads_; }
 
  private:
   struct Entry {
@@ -37,6 +40,7 @@ class SceneRegistry {
   std::map<int, Entry> builders_;
   std::unique_ptr<Scene> active_;
   std::optional<int> pending_;
+  uint64_t loads_ = 0;
 };
 
 // Static facade over the current world's scenes.

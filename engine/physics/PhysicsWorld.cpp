@@ -43,6 +43,7 @@ struct ColliderEntry {
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
   size_t slot = 0;           // its ColliderSlot
   PlacedShape placedShape{};  // where the trigger sweep placed it this step
+  bool inCollisionWorld = false;  // its own object has been added to its Bullet world
   bool placed = false;
   bool dead = false;
 };
@@ -252,6 +253,16 @@ detail::PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) 
   return detail::Place(e.shape, FromBt(pose.getOrigin()), axes, kMinExtent);
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, several megabytes
+// cleared with every new scene. A scene here has a few dozen solid pairs, and Bullet falls back to the heap
+// when a pool runs out.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 // Rejects every pair: the trigger world only answers rays, its pairs are found by the sweep.
 struct NoPairs final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
@@ -261,7 +272,7 @@ struct NoPairs final : btOverlapFilterCallback {
 
 struct PhysicsWorld::Impl {
   // Declared in construction order; the worlds go first on destruction.
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -274,6 +285,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase triggerBroadphase;
   btCollisionWorld triggerWorld{&triggerDispatcher, &triggerBroadphase, &config};
   NoPairs noPairs;
+  bool triggersPending = false;  // triggers not yet in the ray world
   detail::SweepAndPrune sweep;
   std::vector<ColliderEntry*> sweepEntries;  // this step's placed colliders, parallel to sweepBoxes
   std::vector<detail::SweepBox> sweepBoxes;
@@ -315,7 +327,7 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     for (auto& e : colliders)
-      if (e->object) WorldOf(*e).removeCollisionObject(e->object.get());
+      if (e->object && e->inCollisionWorld) WorldOf(*e).removeCollisionObject(e->object.get());
     for (auto& b : bodies)
       if (b->inWorld) world.removeRigidBody(b->body.get());
   }
@@ -323,6 +335,19 @@ struct PhysicsWorld::Impl {
   // Where a collider's own object lives.
   btCollisionWorld& WorldOf(const ColliderEntry& e) {
     return e.role == Role::Trigger ? static_cast<btCollisionWorld&>(triggerWorld) : world;
+  }
+
+  // Triggers join the ray world when a ray first asks for them: most scenes never cast one, and a whole
+  // finish zone switched on at once would otherwise insert a hundred boxes into a tree in one frame.
+  void AddPendingTriggersToRayWorld() {
+    if (!triggersPending) return;
+    for (ColliderSlot& slot : colliderSlots) {
+      ColliderEntry& e = *slot.entry;
+      if (e.dead || e.role != Role::Trigger || !e.object || e.inCollisionWorld) continue;
+      triggerWorld.addCollisionObject(e.object.get(), kGroup, kMask);
+      e.inCollisionWorld = true;
+    }
+    triggersPending = false;
   }
 
   BodyEntry* FindBody(const Transform& t) const {
@@ -385,7 +410,8 @@ struct PhysicsWorld::Impl {
     colliderSlots[e.slot].valid = false;
     if (e.body) bodySlots[e.body->slot].simple = false;
     if (e.object) {
-      WorldOf(e).removeCollisionObject(e.object.get());
+      if (e.inCollisionWorld) WorldOf(e).removeCollisionObject(e.object.get());
+      e.inCollisionWorld = false;
       e.object.reset();
     }
     if (BodyEntry* b = e.body) {
@@ -431,7 +457,12 @@ struct PhysicsWorld::Impl {
     e.object->setWorldTransform(ColliderPose(e));
     e.poseVersion = e.transform->version();
     e.placed = true;
-    WorldOf(e).addCollisionObject(e.object.get(), kGroup, kMask);
+    if (role == Role::Trigger) {
+      triggersPending = true;
+    } else {
+      world.addCollisionObject(e.object.get(), kGroup, kMask);
+      e.inCollisionWorld = true;
+    }
   }
 
   btTransform PartLocal(const BodyEntry& b, const ColliderEntry& e) const {
@@ -912,6 +943,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
   impl_->world.rayTest(from, to, callback);
   if (hitTriggers) {
     // The same callback keeps the nearest hit of either world.
+    impl_->AddPendingTriggersToRayWorld();
     impl_->triggerWorld.updateAabbs();
     impl_->triggerWorld.rayTest(from, to, callback);
   }

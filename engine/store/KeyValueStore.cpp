@@ -174,6 +174,17 @@ OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& o
   if (rc != SQLITE_OK) return fail(Describe(db, rc));
   if (mode != "wal" && mode != "memory")
     Log::Warning("Save file '{}' runs with journal mode '{}' instead of WAL; writes will be slower.", path, mode);
+  if (mode == "wal") {
+    // The first write after opening creates the log and syncs its header and folder, a flush of the disk
+    // or two: done here, while the game starts, and not on the first coin of a run. Writing back the
+    // version it already has changes nothing.
+    std::string version;
+    rc = QueryText(db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+    const std::string rewrite = "PRAGMA user_version = " + std::to_string(std::stoll(version.empty() ? "0" : version));
+    rc = sqlite3_exec(db, rewrite.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+  }
 
   attempt.db = db;
   return attempt;

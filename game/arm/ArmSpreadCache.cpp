@@ -1,7 +1,5 @@
 #include "game/arm/ArmSpreadCache.h"
 
-#include <algorithm>
-
 using engine::Ref;
 using engine::Transform;
 
@@ -13,37 +11,45 @@ bool IsAncestorOrSelf(const Transform* candidate, const Transform& of) {
   return false;
 }
 
-// `from` and its ancestors below the first one that is also above (or is) `other`.
-void AddPathBelowCommon(Transform& from, const Transform& other, std::vector<std::pair<Ref<Transform>, uint64_t>>& out) {
-  for (Transform* t = &from; t && !IsAncestorOrSelf(t, other); t = t->parent()) {
-    const bool listed = std::any_of(out.begin(), out.end(), [t](const auto& input) { return input.first.get() == t; });
-    if (!listed) out.emplace_back(t, t->ownVersion());
-  }
+}  // namespace
+
+void ArmSpreadCache::Trace(const Transform& from, const Transform& other, Chain& chain) {
+  chain.start = &from;
+  chain.links.clear();
+  const Transform* t = &from;
+  for (; t && !IsAncestorOrSelf(t, other); t = t->parent()) chain.links.push_back({t, t->ownVersion()});
+  chain.stop = t;
 }
 
-}  // namespace
+bool ArmSpreadCache::Intact(const Chain& chain, bool compareVersions) {
+  const Transform* t = chain.start;
+  for (const Link& link : chain.links) {
+    if (t != link.transform) return false;
+    if (compareVersions && t->ownVersion() != link.version) return false;
+    t = t->parent();
+  }
+  return t == chain.stop;
+}
 
 bool ArmSpreadCache::Holds(const Transform& shoulder, const Transform& elbow, const Transform& hand,
                            const std::vector<Ref<Transform>>& bones) const {
   if (!valid_ || bones.size() != boneVersions_.size()) return false;
-  if (joints_[0] != &shoulder || joints_[1] != &elbow || joints_[2] != &hand) return false;
+  if (chains_[0].start != &shoulder || chains_[1].start != &elbow || chains_[2].start != &hand) return false;
+  // Live bones under the recorded parent keep that parent alive, so its chains can be walked.
   for (size_t i = 0; i < bones.size(); ++i) {
     const Transform* bone = bones[i].get();
-    if (!bone || bone->ownVersion() != boneVersions_[i]) return false;
+    if (!bone || bone->parent() != parent_ || bone->ownVersion() != boneVersions_[i]) return false;
   }
-  for (const auto& [ref, version] : inputs_) {
-    const Transform* transform = ref.get();
-    if (!transform || transform->ownVersion() != version) return false;
-  }
+  for (const Chain& chain : chains_)
+    if (!Intact(chain, true)) return false;
   return true;
 }
 
-void ArmSpreadCache::Record(Transform& shoulder, Transform& elbow, Transform& hand,
+void ArmSpreadCache::Record(const Transform& shoulder, const Transform& elbow, const Transform& hand,
                             const std::vector<Ref<Transform>>& bones) {
   valid_ = false;
-  inputs_.clear();
   boneVersions_.clear();
-  Transform* parent = nullptr;
+  const Transform* parent = nullptr;
   for (size_t i = 0; i < bones.size(); ++i) {
     const Transform* bone = bones[i].get();
     if (!bone || !bone->parent() || (i > 0 && bone->parent() != parent)) return;
@@ -51,12 +57,20 @@ void ArmSpreadCache::Record(Transform& shoulder, Transform& elbow, Transform& ha
     boneVersions_.push_back(bone->ownVersion());
   }
   if (!parent) return;
-  for (Transform* joint : {&shoulder, &elbow, &hand}) {
-    AddPathBelowCommon(*joint, *parent, inputs_);
-    AddPathBelowCommon(*parent, *joint, inputs_);
+  const Transform* joints[3] = {&shoulder, &elbow, &hand};
+  // A punching arm is spread every step: while the hierarchy stands, the chains only take the new versions.
+  bool same = parent == parent_ && chains_[0].start == joints[0] && chains_[1].start == joints[1] &&
+              chains_[2].start == joints[2];
+  for (size_t i = 0; same && i < chains_.size(); ++i) same = Intact(chains_[i], false);
+  if (same) {
+    for (Chain& chain : chains_)
+      for (Link& link : chain.links) link.version = link.transform->ownVersion();
+  } else {
+    for (int j = 0; j < 3; ++j) {
+      Trace(*joints[j], *parent, chains_[static_cast<size_t>(j)]);
+      Trace(*parent, *joints[j], chains_[static_cast<size_t>(3 + j)]);
+    }
   }
-  joints_[0] = &shoulder;
-  joints_[1] = &elbow;
-  joints_[2] = &hand;
+  parent_ = parent;
   valid_ = true;
 }

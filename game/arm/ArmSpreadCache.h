@@ -3,13 +3,13 @@
 // bones is not spread again every step. An enemy's arms hang in a fixed guard while its cube slides: the
 // joints move in the world, but not against the bones, and the spread would come out the same.
 //
-// It watches the own versions of every transform between the joints and the bones' common parent (up to
+// It watches the own versions of every transform between each joint and the bones' common parent (up to
 // their nearest common ancestor), and of the bones as the spread left them. Anything else moving (the
 // ancestor itself, or the whole scene) carries joints and bones alike.
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class ArmSpreadCache {
@@ -18,13 +18,28 @@ class ArmSpreadCache {
   bool Holds(const engine::Transform& shoulder, const engine::Transform& elbow, const engine::Transform& hand,
              const std::vector<engine::Ref<engine::Transform>>& bones) const;
   // After a spread: records its inputs. Bones without one shared parent are never held.
-  void Record(engine::Transform& shoulder, engine::Transform& elbow, engine::Transform& hand,
+  void Record(const engine::Transform& shoulder, const engine::Transform& elbow, const engine::Transform& hand,
               const std::vector<engine::Ref<engine::Transform>>& bones);
-  void Forget() { valid_ = false; }
 
  private:
-  std::vector<std::pair<engine::Ref<engine::Transform>, uint64_t>> inputs_;
-  const engine::Transform* joints_[3] = {nullptr, nullptr, nullptr};
+  struct Link {
+    const engine::Transform* transform;
+    uint64_t version;
+  };
+  // A transform and its ancestors below the first one shared with another: `stop` is that common ancestor
+  // (null when there is none). Read from its live start upward, each link is checked to be the parent of
+  // the one before, so no link is read after it has gone.
+  struct Chain {
+    const engine::Transform* start = nullptr;
+    const engine::Transform* stop = nullptr;
+    std::vector<Link> links;
+  };
+  static bool Intact(const Chain& chain, bool compareVersions);
+  static void Trace(const engine::Transform& from, const engine::Transform& other, Chain& chain);
+
+  // Each joint's chain toward the bones' parent, and the parent's toward each joint.
+  std::array<Chain, 6> chains_;
+  const engine::Transform* parent_ = nullptr;
   std::vector<uint64_t> boneVersions_;
   bool valid_ = false;
 };
