@@ -742,6 +742,9 @@ struct PhysicsWorld::Impl {
     e.placedShape = PlaceEntry(e, pose);
     detail::SweepBox box;
     detail::WorldBounds(e.placedShape, box.lo, box.hi);
+    // A trigger pair needs a trigger, and a rigid body on one side that the other does not share.
+    box.group = e.body ? static_cast<uint32_t>(e.body->slot) + 1 : 0;
+    box.sensor = e.role == Role::Trigger;
     sweepEntries.push_back(&e);
     sweepBoxes.push_back(box);
   }
@@ -773,8 +776,6 @@ struct PhysicsWorld::Impl {
     for (const auto& [i, j] : sweep.Overlaps(sweepBoxes)) {
       ColliderEntry* a = sweepEntries[i];
       ColliderEntry* b = sweepEntries[j];
-      if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
-      if ((!a->body && !b->body) || a->body == b->body) continue;
       if (!detail::ShapesOverlap(a->placedShape, b->placedShape)) continue;
       triggerHits.push_back(TriggerPair::Of(a, b));
     }
