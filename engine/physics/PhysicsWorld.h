@@ -8,7 +8,9 @@
 //  2. the simulation advances by exactly fixedDeltaTime;
 //  3. dynamic bodies write their poses back to their transforms (those below y = -50 leave the world);
 //  4. trigger pairs are gathered and their callbacks dispatched: every Exit, then every Enter, then every
-//     Stay, each group in the order the pairs' colliders registered.
+//     Stay, each group in the order the pairs' colliders registered. Whether a pair touches is decided at
+//     the poses of step 1 (the ones the simulation collides), by exact tests of the shapes, apart from the
+//     simulation: triggers are not Bullet objects of the stepped world.
 //
 // A trigger pair is two enabled colliders on active objects, at least one a trigger, at least one
 // belonging to a rigid body, not both to the same one; kinematic and static sides count. Enter comes on
