@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,7 +43,8 @@ struct ColliderEntry {
   uint64_t epoch = 0;        // body registry epoch `body` was resolved in
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
   size_t slot = 0;           // its ColliderSlot
-  PlacedShape placedShape{};  // where the trigger sweep placed it this step
+  PlacedShape placedShape{};  // where this step's trigger tests placed it
+  uint64_t placedAt = 0;      // the trigger search that placed it
   bool inCollisionWorld = false;  // its own object has been added to its Bullet world
   bool placed = false;
   bool dead = false;
@@ -263,6 +265,19 @@ btDefaultCollisionConstructionInfo SmallPools() {
   return info;
 }
 
+// The simulated world, with a hook right after its collision detection: the broadphase then holds the boxes
+// of the poses the step starts from, which is where triggers look for the solids they touch.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::function<void()> afterCollisionDetection;
+
+  void performDiscreteCollisionDetection() override {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    if (afterCollisionDetection) afterCollisionDetection();
+  }
+};
+
 // Rejects every pair: the trigger world only answers rays, its pairs are found by the sweep.
 struct NoPairs final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
@@ -276,7 +291,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   // Triggers live apart from the simulation: Bullet would re-insert each moving one in its tree every step
   // and keep its pairs in a hash, all to answer a yes or no that the sweep below gives for a fraction of
@@ -286,6 +301,7 @@ struct PhysicsWorld::Impl {
   btCollisionWorld triggerWorld{&triggerDispatcher, &triggerBroadphase, &config};
   NoPairs noPairs;
   bool triggersPending = false;  // triggers not yet in the ray world
+  uint64_t placeSerial = 0;      // counts trigger searches
   detail::SweepAndPrune sweep;
   std::vector<ColliderEntry*> sweepEntries;  // this step's placed colliders, parallel to sweepBoxes
   std::vector<detail::SweepBox> sweepBoxes;
@@ -323,6 +339,8 @@ struct PhysicsWorld::Impl {
     broadphase.m_deferedcollide = true;
     triggerBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&noPairs);
     triggerBroadphase.m_deferedcollide = true;
+    // A step that runs no substep collides nothing and leaves the last answer standing.
+    world.afterCollisionDetection = [this] { FindTriggerPairs(); };
   }
 
   ~Impl() {
@@ -737,47 +755,69 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Places a collider for the sweep: its own object's pose, or its body's with its place in the body.
-  void Place(ColliderEntry& e, const btTransform& pose) {
-    e.placedShape = PlaceEntry(e, pose);
-    detail::SweepBox box;
-    detail::WorldBounds(e.placedShape, box.lo, box.hi);
-    // A trigger pair needs a trigger, and a rigid body on one side that the other does not share.
-    box.group = e.body ? static_cast<uint32_t>(e.body->slot) + 1 : 0;
-    box.sensor = e.role == Role::Trigger;
-    sweepEntries.push_back(&e);
-    sweepBoxes.push_back(box);
+  // A collider where it stands for this step's trigger tests, placed once however many triggers meet it.
+  const detail::PlacedShape& Placed(ColliderEntry& e, const btTransform& pose) {
+    if (e.placedAt != placeSerial) {
+      e.placedShape = PlaceEntry(e, pose);
+      e.placedAt = placeSerial;
+    }
+    return e.placedShape;
   }
 
-  // Every touching trigger pair at the poses the step starts from (the ones the simulation collides).
+  void Touching(ColliderEntry& trigger, ColliderEntry& other, const btTransform& otherPose) {
+    if (detail::ShapesOverlap(trigger.placedShape, Placed(other, otherPose)))
+      triggerHits.push_back(TriggerPair::Of(&trigger, &other));
+  }
+
+  // The solids whose broadphase boxes meet one trigger's box: a body's parts, or a static collider.
+  struct SolidQuery final : btBroadphaseAabbCallback {
+    Impl& w;
+    ColliderEntry* trigger = nullptr;
+    explicit SolidQuery(Impl& impl) : w(impl) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == kTagBody) {
+        auto* b = static_cast<BodyEntry*>(o->getUserPointer());
+        if (b == trigger->body) return true;
+        const btTransform& pose = o->getWorldTransform();
+        for (ColliderEntry* part : b->parts) w.Touching(*trigger, *part, pose * part->partLocal);
+      } else if (trigger->body) {
+        // A static collider pairs only with a trigger that has a rigid body.
+        w.Touching(*trigger, *static_cast<ColliderEntry*>(o->getUserPointer()), o->getWorldTransform());
+      }
+      return true;
+    }
+  };
+
+  // Every touching trigger pair at the poses the step starts from, called right after the simulation's
+  // collision detection: the broadphase then holds every solid's box at those poses. Triggers meet each other
+  // in the sweep, and solids through the broadphase, so a solid no trigger comes near is never placed.
   void FindTriggerPairs() {
     triggerHits.clear();
     sweepEntries.clear();
     sweepBoxes.clear();
-    bool anyTrigger = false;
+    ++placeSerial;
     for (ColliderSlot& slot : colliderSlots) {
       ColliderEntry& e = *slot.entry;
-      if (e.dead) continue;
-      switch (e.role) {
-        case Role::Trigger:
-          anyTrigger = true;
-          [[fallthrough]];
-        case Role::Static:
-          Place(e, e.object->getWorldTransform());
-          break;
-        case Role::BodyPart:
-          // A body out of the world (fallen out, or being rebuilt) touches nothing, as in the simulation.
-          if (e.body->inWorld) Place(e, e.body->body->getWorldTransform() * e.partLocal);
-          break;
-        case Role::None: break;
-      }
+      if (e.dead || e.role != Role::Trigger) continue;
+      detail::SweepBox box;
+      detail::WorldBounds(Placed(e, e.object->getWorldTransform()), box.lo, box.hi);
+      // Two triggers pair when a rigid body is on one side that the other does not share.
+      box.group = e.body ? static_cast<uint32_t>(e.body->slot) + 1 : 0;
+      box.sensor = true;
+      sweepEntries.push_back(&e);
+      sweepBoxes.push_back(box);
     }
-    if (!anyTrigger) return;
+    if (sweepEntries.empty()) return;
     for (const auto& [i, j] : sweep.Overlaps(sweepBoxes)) {
       ColliderEntry* a = sweepEntries[i];
       ColliderEntry* b = sweepEntries[j];
-      if (!detail::ShapesOverlap(a->placedShape, b->placedShape)) continue;
-      triggerHits.push_back(TriggerPair::Of(a, b));
+      if (detail::ShapesOverlap(a->placedShape, b->placedShape)) triggerHits.push_back(TriggerPair::Of(a, b));
+    }
+    SolidQuery query(*this);
+    for (size_t k = 0; k < sweepEntries.size(); ++k) {
+      query.trigger = sweepEntries[k];
+      broadphase.aabbTest(ToBt(sweepBoxes[k].lo), ToBt(sweepBoxes[k].hi), query);
     }
   }
 
@@ -898,7 +938,6 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
   Impl& w = *impl_;
   w.Sync();
   w.ApplyForces();
-  w.FindTriggerPairs();
   w.world.stepSimulation(fixedDeltaTime, 1, fixedDeltaTime);
   w.WriteBack();
   w.DispatchTriggers();
