@@ -302,6 +302,8 @@ struct PhysicsWorld::Impl {
   NoPairs noPairs;
   bool triggersPending = false;  // triggers not yet in the ray world
   uint64_t placeSerial = 0;      // counts trigger searches
+  // The colliders attached as triggers, in registration order: a step walks these, not every collider.
+  std::vector<ColliderEntry*> triggerEntries;
   detail::SweepAndPrune sweep;
   std::vector<ColliderEntry*> sweepEntries;  // this step's placed colliders, parallel to sweepBoxes
   std::vector<detail::SweepBox> sweepBoxes;
@@ -359,11 +361,10 @@ struct PhysicsWorld::Impl {
   // finish zone switched on at once would otherwise insert a hundred boxes into a tree in one frame.
   void AddPendingTriggersToRayWorld() {
     if (!triggersPending) return;
-    for (ColliderSlot& slot : colliderSlots) {
-      ColliderEntry& e = *slot.entry;
-      if (e.dead || e.role != Role::Trigger || !e.object || e.inCollisionWorld) continue;
-      triggerWorld.addCollisionObject(e.object.get(), kGroup, kMask);
-      e.inCollisionWorld = true;
+    for (ColliderEntry* e : triggerEntries) {
+      if (!e->object || e->inCollisionWorld) continue;
+      triggerWorld.addCollisionObject(e->object.get(), kGroup, kMask);
+      e->inCollisionWorld = true;
     }
     triggersPending = false;
   }
@@ -427,6 +428,7 @@ struct PhysicsWorld::Impl {
   void Detach(ColliderEntry& e) {
     colliderSlots[e.slot].valid = false;
     if (e.body) bodySlots[e.body->slot].simple = false;
+    if (e.role == Role::Trigger) std::erase(triggerEntries, &e);
     if (e.object) {
       if (e.inCollisionWorld) WorldOf(e).removeCollisionObject(e.object.get());
       e.inCollisionWorld = false;
@@ -477,6 +479,9 @@ struct PhysicsWorld::Impl {
     e.placed = true;
     if (role == Role::Trigger) {
       triggersPending = true;
+      const auto at = std::lower_bound(triggerEntries.begin(), triggerEntries.end(), &e,
+                                       [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+      triggerEntries.insert(at, &e);
     } else {
       world.addCollisionObject(e.object.get(), kGroup, kMask);
       e.inCollisionWorld = true;
@@ -797,9 +802,8 @@ struct PhysicsWorld::Impl {
     sweepEntries.clear();
     sweepBoxes.clear();
     ++placeSerial;
-    for (ColliderSlot& slot : colliderSlots) {
-      ColliderEntry& e = *slot.entry;
-      if (e.dead || e.role != Role::Trigger) continue;
+    for (ColliderEntry* trigger : triggerEntries) {
+      ColliderEntry& e = *trigger;
       detail::SweepBox box;
       detail::WorldBounds(Placed(e, e.object->getWorldTransform()), box.lo, box.hi);
       // Two triggers pair when a rigid body is on one side that the other does not share.
