@@ -1,6 +1,7 @@
 #include "Autopilot.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ThreadClock.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIEventSystem.h"
@@ -386,10 +387,14 @@ Memory ReadMemory() {
 // The frame budget of a 30 fps phone.
 constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 
+// Frame costs are the main thread's processor time: on a shared machine the wall clock also counts the
+// ticks the system gave to other programs. The wall clock's busiest frame is reported beside it.
 struct LevelTiming {
   uint64_t frames = 0;
+  double cpuSeconds = 0;
   double wallSeconds = 0;
   double busiestFrameSeconds = 0;  // of the frames played (the tap up to the press that loads the next)
+  double busiestWallSeconds = 0;
   double loadFrameSeconds = 0;     // the frame that built the next level's scene
 };
 
@@ -404,6 +409,7 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
   int measured = 0;
   double slowestSpeed = 0;
   double busiestFrame = 0;
+  double busiestWall = 0;
   double slowestLoad = 0;
   Memory early;
   Memory late;
@@ -416,45 +422,51 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
     const bool playing = pilot.playingLevel();
     const uint64_t loadsBefore = world.scenes().loadCount();
     const Clock::time_point before = measure ? Clock::now() : Clock::time_point{};
+    const double cpuBefore = measure ? engine::ThreadCpuSeconds() : 0;
     world.Frame(1.0 / fps);
     ++result.frames;
     if (!measure) continue;
-    const double frameSeconds = std::chrono::duration<double>(Clock::now() - before).count();
+    const double frameSeconds = engine::ThreadCpuSeconds() - cpuBefore;
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - before).count();
     // The frame that builds the next scene counts in the level's speed (it ends the level), but its cost is
     // a load, which is told apart from the frames of play.
     const bool loaded = world.scenes().loadCount() != loadsBefore;
     if (playing && !wasPlaying) level = LevelTiming{};
     if (playing) {
       ++level.frames;
-      level.wallSeconds += frameSeconds;
+      level.cpuSeconds += frameSeconds;
+      level.wallSeconds += wallSeconds;
       double& slot = loaded ? level.loadFrameSeconds : level.busiestFrameSeconds;
       slot = std::max(slot, frameSeconds);
+      if (!loaded) level.busiestWallSeconds = std::max(level.busiestWallSeconds, wallSeconds);
     }
     if (!playing && wasPlaying) {
       ++measured;
       const double gameSeconds = static_cast<double>(level.frames) / fps;
-      const double speed = level.wallSeconds > 0 ? gameSeconds / level.wallSeconds : 0;
+      const double speed = level.cpuSeconds > 0 ? gameSeconds / level.cpuSeconds : 0;
       const Memory memory = ReadMemory();
       if (measured == measure->earlyLevel) early = memory;
       if (measured == measure->lateLevel) late = memory;
       slowestSpeed = measured == 1 ? speed : std::min(slowestSpeed, speed);
       busiestFrame = std::max(busiestFrame, level.busiestFrameSeconds);
+      busiestWall = std::max(busiestWall, level.busiestWallSeconds);
       slowestLoad = std::max(slowestLoad, level.loadFrameSeconds);
       std::fprintf(measure->out,
-                   "measure level %d: %.1f game s in %.1f ms (%.0fx real time), busiest frame %.3f ms (%.2f %% of "
-                   "33 ms), next scene built in %.3f ms, rss %ld kB, peak %ld kB\n",
-                   measured, gameSeconds, level.wallSeconds * 1000, speed, level.busiestFrameSeconds * 1000,
-                   100 * level.busiestFrameSeconds / kFrameBudgetSeconds, level.loadFrameSeconds * 1000, memory.rssKb,
-                   memory.peakKb);
+                   "measure level %d: %.1f game s in %.1f ms on the main thread, %.1f ms wall (%.0fx real time), "
+                   "busiest frame %.3f ms (%.2f %% of 33 ms; %.3f ms wall), next scene built in %.3f ms, rss %ld kB, "
+                   "peak %ld kB\n",
+                   measured, gameSeconds, level.cpuSeconds * 1000, level.wallSeconds * 1000, speed,
+                   level.busiestFrameSeconds * 1000, 100 * level.busiestFrameSeconds / kFrameBudgetSeconds,
+                   level.busiestWallSeconds * 1000, level.loadFrameSeconds * 1000, memory.rssKb, memory.peakKb);
     }
     wasPlaying = playing;
   }
   if (measure && measured > 0) {
     std::fprintf(measure->out,
-                 "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms), slowest scene "
-                 "build %.3f ms\n",
+                 "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms; %.3f ms wall), "
+                 "slowest scene build %.3f ms\n",
                  measured, slowestSpeed, busiestFrame * 1000, 100 * busiestFrame / kFrameBudgetSeconds,
-                 slowestLoad * 1000);
+                 busiestWall * 1000, slowestLoad * 1000);
     if (early.rssKb > 0 && late.rssKb > 0)
       std::fprintf(measure->out,
                    "measure: memory at level %d rss %ld kB peak %ld kB; at level %d rss %ld kB peak %ld kB; "

@@ -191,6 +191,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (it->get() == &c) {
       componentGraveyard_.push_back(std::move(*it));
       comps.erase(it);
+      c.gameObject().componentsVersion_ = SceneObject::structureVersion();
       break;
     }
   }

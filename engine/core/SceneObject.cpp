@@ -22,6 +22,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   components_.push_back(std::move(component));
   BumpStructureVersion();
+  componentsVersion_ = structureVersion_;
   scene_->RegisterComponent(c);
   return c;
 }

@@ -51,6 +51,9 @@ class SceneObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added to or removed from this object (a cache of something read from
+  // its components compares it).
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   // A count that moves on whenever, in any scene, a component is added or destroyed, an object is
   // destroyed or a transform changes parent or sibling order. Caches of component and parent look-ups
@@ -77,6 +80,7 @@ class SceneObject final : public Object {
   size_t sceneIndex_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
 };
 
 

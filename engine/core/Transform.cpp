@@ -39,10 +39,19 @@ uint64_t Transform::version() const {
 
 const Matrix4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.f), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the position as the last
+    // column. The same numbers as multiplying the three matrices, without two 4x4 products per transform.
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.f);
     if (parent_) {
-      localToWorld_ = parent_->localToWorldMatrix() * local;
+      // Both are affine (last row 0 0 0 1), so the product's last row is too and needs no arithmetic.
+      const Matrix4& p = parent_->localToWorldMatrix();
+      for (int c = 0; c < 3; ++c)
+        localToWorld_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
+      localToWorld_[3] = p[0] * local[3][0] + p[1] * local[3][1] + p[2] * local[3][2] + p[3];
       worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
     } else {
       localToWorld_ = local;

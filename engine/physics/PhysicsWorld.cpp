@@ -45,6 +45,12 @@ struct ColliderEntry {
   size_t slot = 0;           // its ColliderSlot
   PlacedShape placedShape{};  // where this step's trigger tests placed it
   uint64_t placedAt = 0;      // the trigger search that placed it
+  // Set when no component of its object (nor of its body's) has an OnTriggerStay: the component lists'
+  // versions it was found with, while they hold.
+  bool stayDeaf = false;
+  uint64_t stayDeafOwnVersion = 0;
+  const SceneObject* stayDeafBodyObject = nullptr;
+  uint64_t stayDeafBodyVersion = 0;
   bool inCollisionWorld = false;  // its own object has been added to its Bullet world
   bool placed = false;
   bool dead = false;
@@ -844,6 +850,11 @@ struct PhysicsWorld::Impl {
     SceneObject& own = self.collider->gameObject();
     SceneObject* bodyObject = self.body ? &self.body->rb->gameObject() : nullptr;
     SceneObject* const targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
+    // Most held pairs have nobody listening to their every step (a zone against the parts of a cube).
+    if (kind == TriggerEvent::Stay && self.stayDeaf && self.stayDeafOwnVersion == own.componentsVersion() &&
+        self.stayDeafBodyObject == targets[1] && (!targets[1] || self.stayDeafBodyVersion == targets[1]->componentsVersion()))
+      return;
+    bool anyone = false;
     // Borrowed, so a callback that reaches back into the physics (a nested step) gets a list of its own.
     // Raw pointers are safe for the whole dispatch: a destroyed object's memory lasts until the frame ends.
     const Component::Hook hook = kind == TriggerEvent::Enter  ? Component::Hook::TriggerEnter
@@ -857,7 +868,14 @@ struct PhysicsWorld::Impl {
       for (size_t i = 1; i < components.size(); ++i)
         if (!components[i]->KnownEmpty(hook)) receivers.push_back(components[i].get());
       if (receivers.empty()) continue;
+      anyone = true;
       if (!DeliverTo(receivers, kind, self, other)) break;
+    }
+    if (kind == TriggerEvent::Stay && !anyone && !self.dead && own.IsAlive()) {
+      self.stayDeaf = true;
+      self.stayDeafOwnVersion = own.componentsVersion();
+      self.stayDeafBodyObject = targets[1];
+      self.stayDeafBodyVersion = targets[1] ? targets[1]->componentsVersion() : 0;
     }
     receivers.clear();
     receiverScratch = std::move(receivers);

@@ -1,5 +1,7 @@
 #include "engine/store/KeyValueStore.h"
 
+#include "engine/store/WalCheckpointer.h"
+
 #include <sqlite3.h>
 
 #include <cassert>
@@ -83,7 +85,11 @@ struct OpenAttempt {
   sqlite3* db = nullptr;
   std::string error;  // empty on success
   bool busy = false;  // another connection holds the file: it may be perfectly fine
+  bool wal = false;   // the file runs with a write-ahead log, copied back by a checkpointer
 };
+
+// Writes between two checkpoints: about 400 kB of log, copied back in a few milliseconds off the main thread.
+constexpr uint32_t kWritesPerCheckpoint = 100;
 
 std::string Describe(sqlite3* db, int rc) {
   if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
@@ -175,6 +181,10 @@ OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& o
   if (mode != "wal" && mode != "memory")
     Log::Warning("Save file '{}' runs with journal mode '{}' instead of WAL; writes will be slower.", path, mode);
   if (mode == "wal") {
+    // Checkpoints run on the checkpointer's thread; SQLite's own would stall whichever write crossed the line.
+    rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+    attempt.wal = true;
     // The first write after opening creates the log and syncs its header and folder, a flush of the disk
     // or two: done here, while the game starts, and not on the first coin of a run. Writing back the
     // version it already has changes nothing.
@@ -216,6 +226,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path path, KeyValueStoreOptions op
 KeyValueStore::~KeyValueStore() { Close(); }
 
 void KeyValueStore::Close() {
+  // Its connection goes first: the last one to close copies the whole log back and removes it.
+  checkpointer_.reset();
   for (sqlite3_stmt* s : {statements_.setInt, statements_.setFloat, statements_.setString, statements_.get,
                           statements_.has})
     sqlite3_finalize(s);
@@ -254,7 +266,10 @@ void KeyValueStore::Open() {
   if (attempt.db) {
     std::string error = Prepare(attempt.db, statements_);
     db_ = attempt.db;
-    if (error.empty()) return;
+    if (error.empty()) {
+      if (attempt.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+      return;
+    }
     Close();
     attempt.error = std::move(error);
   }
@@ -301,6 +316,7 @@ void KeyValueStore::Open() {
   std::string error = fresh.db ? Prepare(fresh.db, statements_) : fresh.error;
   db_ = fresh.db;
   if (error.empty()) {
+    if (fresh.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
     Log::Warning("Save file '{}' could not be used ({}); moved it to '{}' and started a fresh save file.", file,
                  attempt.error, aside.string());
     return;
@@ -325,11 +341,25 @@ void KeyValueStore::OpenInMemory(const std::string& reason) {
 bool KeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key) {
   ResetOnExit reset(statement);
   const int rc = sqlite3_step(statement);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (checkpointer_ && ++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
+      writesSinceCheckpoint_ = 0;
+      checkpointer_->Request();
+    }
+    return true;
+  }
   Log::Error("Save file '{}': could not write key '{}' ({}); it keeps its previous value. Free some storage "
              "space or check the file's permissions.",
              path_.string(), key, Describe(db_, rc));
   return false;
+}
+
+bool KeyValueStore::CheckpointNow() {
+  if (!checkpointer_) return false;
+  writesSinceCheckpoint_ = 0;
+  checkpointer_->Request();
+  checkpointer_->Drain();
+  return true;
 }
 
 bool KeyValueStore::SetInt(std::string_view key, int32_t value) {

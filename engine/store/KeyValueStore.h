@@ -5,7 +5,9 @@
 // - Three value kinds: int (signed 32-bit), float (32-bit) and string. A key holds one value of one kind.
 // - Every Set is its own committed transaction before it returns; nothing is cached, every Get reads the file.
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
-//   and the file is never corrupted by a power cut (at worst the last moments of progress are lost).
+//   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
+//   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in
+//   the middle of a write, and in full when the store closes.
 // - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
 //   nothing.
 // - Opening never fails: a file that is not a database, has a foreign schema or fails its quick check is moved
@@ -20,6 +22,7 @@
 // with value an INTEGER, REAL or TEXT according to kind. Other programs (tests, tools) may read it directly.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class WalCheckpointer;
 
 struct KeyValueStoreOptions {
   // How long a write waits for another connection (a tool reading the save file) to release its lock.
@@ -58,6 +63,9 @@ class KeyValueStore {
   bool IsInMemory() const { return inMemory_; }
   // Where a corrupt file was moved on open; empty when nothing was moved.
   const std::filesystem::path& movedAsidePath() const { return movedAside_; }
+  // Copies the log back into the file now and waits for it (tests; a game going to the background).
+  // False when the store has no log to copy (in memory, or a file without WAL).
+  bool CheckpointNow();
 
  private:
   enum class Kind { Int, Float, String };
@@ -86,6 +94,8 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;
   Statements statements_;
   bool inMemory_ = false;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+  uint32_t writesSinceCheckpoint_ = 0;
 };
 
 }  // namespace engine

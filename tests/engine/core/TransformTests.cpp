@@ -159,4 +159,54 @@ TEST(SceneObject, StructureVersionMovesOnAtEveryChangeOfTheHierarchyOrComponents
   }
 }
 
+// The own version tells a cache whether a transform's place under its parent changed: only its own setters
+// and re-parenting bump it, never an ancestor moving it along (which its world version does see).
+TEST(Transform, OwnVersionMovesOnlyWithItsOwnChanges) {
+  TestWorld tw;
+  tw.EmptyScene();
+  Transform& grand = tw.scene().CreateObject("grand").transform();
+  Transform& parent = tw.scene().CreateObject("parent", &grand).transform();
+  Transform& child = tw.scene().CreateObject("child", &parent).transform();
+  Transform& other = tw.scene().CreateObject("other").transform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool own;  // the child's own version moves
+  };
+  const std::vector<Change> changes = {
+      {"grandparent moved", [&] { grand.SetLocalPosition({1, 2, 3}); }, false},
+      {"grandparent turned", [&] { grand.SetLocalRotation(Euler(0, 40, 0)); }, false},
+      {"parent scaled", [&] { parent.SetLocalScale({2, 2, 2}); }, false},
+      {"parent moved in the world", [&] { parent.SetPosition({0, 5, 0}); }, false},
+      {"parent re-parented", [&] { parent.SetParent(&other); }, false},
+      {"own local position", [&] { child.SetLocalPosition({0, 1, 0}); }, true},
+      {"own local rotation", [&] { child.SetLocalRotation(Euler(10, 0, 0)); }, true},
+      {"own local scale", [&] { child.SetLocalScale({1, 3, 1}); }, true},
+      {"own world position", [&] { child.SetPosition({4, 4, 4}); }, true},
+      {"own world rotation", [&] { child.SetRotation(Euler(0, 0, 30)); }, true},
+      {"own position and rotation", [&] { child.SetPositionAndRotation({1, 1, 1}, Euler(5, 5, 5)); }, true},
+      {"own re-parenting, world pose kept", [&] { child.SetParent(&grand); }, true},
+      {"own re-parenting, local pose kept", [&] { child.SetParent(&other, false); }, true},
+      {"own re-parenting to the root", [&] { child.SetParent(nullptr); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const bool carried = child.IsChildOf(grand) || child.IsChildOf(other);
+    const uint64_t ownBefore = child.ownVersion();
+    const uint64_t worldBefore = child.version();
+    change.apply();
+    EXPECT_EQ(child.ownVersion() != ownBefore, change.own);
+    // Whatever moved it, the world version moves on too (an ancestor's change still reaches the child).
+    if (change.own || carried) {
+      EXPECT_NE(child.version(), worldBefore);
+    }
+    // Reading the pose changes nothing.
+    const uint64_t ownAfter = child.ownVersion();
+    (void)child.position();
+    (void)child.rotation();
+    (void)child.localToWorldMatrix();
+    EXPECT_EQ(child.ownVersion(), ownAfter);
+  }
+}
+
 }  // namespace

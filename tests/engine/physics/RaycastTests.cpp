@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 using namespace engine;
 using namespace physics_test;
 using testing_support::TestWorld;
@@ -120,5 +123,120 @@ TEST(RaycastBodies, ReportsTheChildColliderOfACompoundWithItsLayer) {
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   EXPECT_EQ(hit.rigidbody(), enemy.GetComponent<Rigidbody>());
 }
+
+// Triggers answer rays from a world of their own: a ray that asks for them gets the nearest of a trigger
+// and a solid collider whichever comes first, and sees triggers moved, added or switched off since the
+// last ray.
+struct TriggerRayCase {
+  const char* name;
+  std::function<void(Scene&)> build;
+  std::function<void(Scene&)> change;  // after two steps and a first ray; null: none
+  bool hitTriggers;
+  const char* expected;
+  float distance;
+};
+
+void PrintTo(const TriggerRayCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerRays : public ::testing::TestWithParam<TriggerRayCase> {};
+
+TEST_P(TriggerRays, NearestOfTriggersAndSolids) {
+  const TriggerRayCase& c = GetParam();
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  c.build(scene);
+  Steps(tw, 2);
+  auto cast = [&](const char* when) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 100, Physics::kAllLayers, hit, c.hitTriggers)) << when;
+    EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << when;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << when;
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f) << when;
+  };
+  if (!c.change) {
+    cast("first ray");
+    cast("second ray");
+    return;
+  }
+  RaycastHit warm;
+  Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 100, Physics::kAllLayers, warm, true);
+  c.change(scene);
+  cast("right after the change");
+  Steps(tw, 1);
+  cast("a step later");
+}
+
+SceneObject& Solid(Scene& s, const char* name, float z) {
+  auto& o = Spawn(s, name, {0, 0, z});
+  Box(o);
+  return o;
+}
+
+SceneObject& Sensor(Scene& s, const char* name, float z) {
+  auto& o = Spawn(s, name, {0, 0, z});
+  Box(o, {1, 1, 1}, true);
+  return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerRays,
+    ::testing::Values(
+        TriggerRayCase{"TriggerBeforeSolid", [](Scene& s) { Sensor(s, "sensor", 3); Solid(s, "wall", 6); }, nullptr,
+                       true, "sensor", 2.5f},
+        TriggerRayCase{"SolidBeforeTrigger", [](Scene& s) { Solid(s, "wall", 3); Sensor(s, "sensor", 6); }, nullptr,
+                       true, "wall", 2.5f},
+        TriggerRayCase{"OnlyATrigger", [](Scene& s) { Sensor(s, "sensor", 8); }, nullptr, true, "sensor", 7.5f},
+        TriggerRayCase{"TriggerSkippedUnlessAsked", [](Scene& s) { Sensor(s, "sensor", 3); Solid(s, "wall", 6); },
+                       nullptr, false, "wall", 5.5f},
+        TriggerRayCase{"TriggerOnAKinematicBodyBeforeSolid",
+                       [](Scene& s) {
+                         auto& fist = Sensor(s, "fist", 3);
+                         Body(fist, true);
+                         Solid(s, "wall", 6);
+                       },
+                       nullptr, true, "fist", 2.5f},
+        TriggerRayCase{"TriggerChildBeforeSolidPartOfOneBody",
+                       [](Scene& s) {
+                         auto& enemy = Spawn(s, "enemy", {0, 0, 6});
+                         Body(enemy, true);
+                         Box(enemy);
+                         Box(Spawn(s, "reach", {0, 0, 3}, &enemy.transform()), {1, 1, 1}, true);
+                       },
+                       nullptr, true, "reach", 2.5f},
+        TriggerRayCase{"SolidPartBeforeTriggerChildOfOneBody",
+                       [](Scene& s) {
+                         auto& enemy = Spawn(s, "enemy", {0, 0, 3});
+                         Body(enemy, true);
+                         Box(enemy);
+                         Box(Spawn(s, "reach", {0, 0, 6}, &enemy.transform()), {1, 1, 1}, true);
+                       },
+                       nullptr, true, "enemy", 2.5f},
+        // From beside the ray, so that only its new place is on it.
+        TriggerRayCase{"TriggerMovedInFront",
+                       [](Scene& s) {
+                         Sensor(s, "sensor", 3).transform().SetPosition({5, 0, 3});
+                         Solid(s, "wall", 6);
+                       },
+                       [](Scene& s) { s.Find("sensor")->transform().SetPosition({0, 0, 3}); }, true, "sensor", 2.5f},
+        TriggerRayCase{"TriggerBodyMovedInFront",
+                       [](Scene& s) {
+                         Body(Sensor(s, "fist", 3), true).transform().SetPosition({0, 5, 3});
+                         Solid(s, "wall", 6);
+                       },
+                       [](Scene& s) { s.Find("fist")->transform().SetPosition({0, 0, 3}); }, true, "fist", 2.5f},
+        TriggerRayCase{"TriggerMovedAside",
+                       [](Scene& s) { Sensor(s, "sensor", 3); Solid(s, "wall", 6); },
+                       [](Scene& s) { s.Find("sensor")->transform().SetPosition({5, 0, 3}); }, true, "wall", 5.5f},
+        TriggerRayCase{"TriggerAddedAfterARay",
+                       [](Scene& s) {
+                         Solid(s, "wall", 6);
+                         Sensor(s, "aside", 3).transform().SetPosition({5, 0, 3});
+                       },
+                       [](Scene& s) { Sensor(s, "late", 3); }, true, "late", 2.5f},
+        TriggerRayCase{"TriggerSwitchedOffAfterARay",
+                       [](Scene& s) { Sensor(s, "sensor", 3); Solid(s, "wall", 6); },
+                       [](Scene& s) { s.Find("sensor")->GetComponent<BoxCollider>()->SetEnabled(false); }, true,
+                       "wall", 5.5f}),
+    [](const ::testing::TestParamInfo<TriggerRayCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
+#include <random>
+#include <vector>
 
 using namespace engine;
 using namespace physics_test;
@@ -222,5 +225,110 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false}),
     [](const ::testing::TestParamInfo<WorldCase>& p) { return std::string(p.param.name); });
+
+// A shape's world box holds every point of its surface, even far from the origin and turned, and is no
+// bigger than the shape needs (its extreme points sit on the box's faces, to a hair).
+struct BoundsCase {
+  const char* name;
+  PlacedShape shape;
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
+
+// Points on the surface: every box corner and random face points; for a sphere or a capsule random points
+// and the six extreme ones of each cap (the sphere's own two caps are the same sphere).
+std::vector<Vector3> SurfacePoints(const PlacedShape& s, std::mt19937& rng) {
+  std::uniform_real_distribution<float> unit(-1.f, 1.f);
+  std::vector<Vector3> out;
+  auto direction = [&] {
+    for (;;) {
+      const Vector3 d(unit(rng), unit(rng), unit(rng));
+      const float len = glm::length(d);
+      if (len > 0.1f && len <= 1.f) return d / len;
+    }
+  };
+  switch (s.kind) {
+    case detail::ColliderShape::Kind::Box: {
+      auto at = [&s](const Vector3& local) { return s.center + s.axes * local; };
+      for (int corner = 0; corner < 8; ++corner)
+        out.push_back(at({corner & 1 ? s.halfExtents.x : -s.halfExtents.x,
+                          corner & 2 ? s.halfExtents.y : -s.halfExtents.y,
+                          corner & 4 ? s.halfExtents.z : -s.halfExtents.z}));
+      for (int k = 0; k < 300; ++k) {
+        Vector3 local(unit(rng) * s.halfExtents.x, unit(rng) * s.halfExtents.y, unit(rng) * s.halfExtents.z);
+        const int face = k % 3;
+        local[face] = (k / 3) % 2 ? s.halfExtents[face] : -s.halfExtents[face];
+        out.push_back(at(local));
+      }
+      break;
+    }
+    default: {
+      const bool capsule = s.kind == detail::ColliderShape::Kind::Capsule;
+      const Vector3 half = capsule ? s.axes[s.axis] * s.halfSegment : Vector3(0.f);
+      for (const Vector3& end : {s.center - half, s.center + half}) {
+        for (int i = 0; i < 3; ++i)
+          for (float sign : {-1.f, 1.f}) {
+            Vector3 d(0.f);
+            d[i] = sign;
+            out.push_back(end + d * s.radius);
+          }
+        for (int k = 0; k < 150; ++k) out.push_back(end + direction() * s.radius);
+      }
+      // The side of a capsule: any point along the segment, a radius out.
+      for (int k = 0; capsule && k < 150; ++k) out.push_back(s.center + half * unit(rng) + direction() * s.radius);
+      break;
+    }
+  }
+  return out;
+}
+
+class WorldBoundsOf : public ::testing::TestWithParam<BoundsCase> {};
+
+TEST_P(WorldBoundsOf, HoldTheWholeShapeAndNoMore) {
+  const PlacedShape& shape = GetParam().shape;
+  Vector3 lo;
+  Vector3 hi;
+  detail::WorldBounds(shape, lo, hi);
+  std::mt19937 rng(99u);
+  const std::vector<Vector3> points = SurfacePoints(shape, rng);
+  Vector3 least(std::numeric_limits<float>::max());
+  Vector3 most(std::numeric_limits<float>::lowest());
+  for (const Vector3& p : points) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LE(lo[i], p[i]) << "axis " << i << " point " << p.x << ", " << p.y << ", " << p.z;
+      EXPECT_GE(hi[i], p[i]) << "axis " << i << " point " << p.x << ", " << p.y << ", " << p.z;
+    }
+    least = glm::min(least, p);
+    most = glm::max(most, p);
+  }
+  // A hair: a little over float rounding at the shape's distance from the origin.
+  const float hair = 1e-4f + glm::length(shape.center) * 1e-4f;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LE(least[i] - lo[i], hair) << "axis " << i;
+    EXPECT_LE(hi[i] - most[i], hair) << "axis " << i;
+  }
+}
+
+const Vector3 kTilt{20, -35, 70};
+const Vector3 kFar{1000, -250, 40};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WorldBoundsOf,
+    ::testing::Values(BoundsCase{"Box", BoxAt({0.3f, -0.2f, 0.1f}, {0.5f, 1, 1.5f})},
+                      BoundsCase{"RotatedBox", BoxAt({0.3f, -0.2f, 0.1f}, {0.5f, 1, 1.5f}, kTilt)},
+                      BoundsCase{"BoxTurnedAboutY", BoxAt({}, {2, 0.1f, 0.3f}, {0, 45, 0})},
+                      BoundsCase{"FlatRotatedBox", BoxAt({1, 2, 3}, {1, 1, 0}, kTilt)},
+                      BoundsCase{"FarRotatedBox", BoxAt(kFar, {0.5f, 1, 1.5f}, kTilt)},
+                      BoundsCase{"Sphere", SphereAt({-0.4f, 0, 0}, 0.5f)},
+                      BoundsCase{"FarSphere", SphereAt(kFar, 2.f)},
+                      BoundsCase{"CapsuleAlongX", CapsuleAt({0.5f, 0, 0}, 0.3f, 1, 0)},
+                      BoundsCase{"CapsuleAlongY", CapsuleAt({0, 0.5f, 0}, 0.3f, 1, 1)},
+                      BoundsCase{"CapsuleAlongZ", CapsuleAt({0, 0, 0.5f}, 0.3f, 1, 2)},
+                      BoundsCase{"TiltedCapsuleAlongX", CapsuleAt({0.5f, 0, 0}, 0.3f, 1, 0, kTilt)},
+                      BoundsCase{"TiltedCapsuleAlongY", CapsuleAt({0, 0.5f, 0}, 0.3f, 1, 1, kTilt)},
+                      BoundsCase{"TiltedCapsuleAlongZ", CapsuleAt({0, 0, 0.5f}, 0.3f, 1, 2, kTilt)},
+                      BoundsCase{"CapsuleWithNoSegment", CapsuleAt({1, 1, 1}, 0.4f, 0, 1, kTilt)},
+                      BoundsCase{"FarTiltedCapsule", CapsuleAt(kFar, 0.3f, 2, 2, kTilt)}),
+    [](const ::testing::TestParamInfo<BoundsCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

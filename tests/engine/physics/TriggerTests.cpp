@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <ostream>
+
 using namespace engine;
 using namespace physics_test;
 using testing_support::TestWorld;
@@ -270,5 +274,179 @@ TEST(Triggers, DynamicBodyFallingThroughAStaticTriggerEntersAndExits) {
   EXPECT_EQ(log.lines.back(), "zone.Exit(ball)");
   EXPECT_EQ(log.Count("zone.Enter(ball)"), 1u);
 }
+
+// Faces that touch on paper land a rounding error apart in floats (-0.4 + 0.5 is just under 0.1, 1.6 - 1.5
+// just over): the pair must still be found, placed by object or by collider centre, along any axis. The
+// same boxes a visible gap apart stay apart.
+struct TouchCase {
+  const char* name;
+  int axis;
+  bool byCenter;   // the bodies stay at the origin and the colliders' centres carry the offsets
+  float gap;       // added to the second box's offset
+  bool bothTriggers;
+  bool enters;
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundedFaceTouch : public ::testing::TestWithParam<TouchCase> {};
+
+TEST_P(RoundedFaceTouch, IsStillATriggerPair) {
+  const TouchCase& c = GetParam();
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto along = [&c](float v) {
+    Vector3 p(0.f);
+    p[c.axis] = v;
+    return p;
+  };
+  auto size = [&c](float width) {
+    Vector3 s(1.f);
+    s[c.axis] = width;
+    return s;
+  };
+  auto make = [&](const char* name, float offset, float width, bool trigger) {
+    auto& o = Spawn(scene, name, c.byCenter ? Vector3(0.f) : along(offset));
+    Body(o, true);
+    auto& box = Box(o, size(width), trigger);
+    if (c.byCenter) box.center = along(offset);
+    Record(o, log);
+  };
+  make("zone", -0.4f, 1.f, true);             // far face at 0.1
+  make("mover", 1.6f + c.gap, 3.f, c.bothTriggers);  // near face at 0.1
+  Steps(tw, 2);
+  const Lines expected =
+      c.enters ? Lines{"zone.Enter(mover)", "mover.Enter(zone)", "zone.Stay(mover)", "mover.Stay(zone)"} : Lines{};
+  EXPECT_EQ(log.Take(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, RoundedFaceTouch,
+    ::testing::Values(TouchCase{"AlongX", 0, false, 0.f, false, true},
+                      TouchCase{"AlongY", 1, false, 0.f, false, true},
+                      TouchCase{"AlongZ", 2, false, 0.f, false, true},
+                      TouchCase{"AlongXByColliderCentre", 0, true, 0.f, false, true},
+                      TouchCase{"AlongZByColliderCentre", 2, true, 0.f, false, true},
+                      TouchCase{"TwoTriggers", 0, false, 0.f, true, true},
+                      TouchCase{"ApartAlongX", 0, false, 1e-3f, false, false},
+                      TouchCase{"ApartAlongZByColliderCentre", 2, true, 1e-3f, false, false}),
+    [](const ::testing::TestParamInfo<TouchCase>& p) { return std::string(p.param.name); });
+
+// Components that override one trigger hook each, beside each other on one object: once the empty hooks
+// are noted, each still gets every call of its own.
+class EnterOnly : public Component {
+ public:
+  TriggerLog* log = nullptr;
+  void OnTriggerEnter(Collider& other) override { log->Add("enterOnly.Enter(" + other.gameObject().name() + ")"); }
+};
+class StayOnly : public Component {
+ public:
+  TriggerLog* log = nullptr;
+  void OnTriggerStay(Collider& other) override { log->Add("stayOnly.Stay(" + other.gameObject().name() + ")"); }
+};
+class ExitOnly : public Component {
+ public:
+  TriggerLog* log = nullptr;
+  void OnTriggerExit(Collider& other) override { log->Add("exitOnly.Exit(" + other.gameObject().name() + ")"); }
+};
+
+struct HookReceiverCase {
+  const char* name;
+  bool onBodyObject;  // the receivers sit on the body's object, the collider on a child of it
+};
+
+void PrintTo(const HookReceiverCase& c, std::ostream* os) { *os << c.name; }
+
+class OneHookReceivers : public ::testing::TestWithParam<HookReceiverCase> {};
+
+TEST_P(OneHookReceivers, EachGetsEveryCallOfItsOwnHook) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {1, 1, 1}, true);
+  auto& mover = Spawn(scene, "mover", {-3, 0, 0});
+  Body(mover, true);
+  SceneObject* receiver = &mover;
+  if (GetParam().onBodyObject) {
+    Box(Spawn(scene, "part", {-3, 0, 0}, &mover.transform()));
+  } else {
+    Box(mover);
+  }
+  auto& stay = receiver->AddComponent<StayOnly>();
+  stay.log = &log;
+  auto& enter = receiver->AddComponent<EnterOnly>();
+  enter.log = &log;
+  auto& exit = receiver->AddComponent<ExitOnly>();
+  exit.log = &log;
+
+  struct Step {
+    float x;
+    Lines expected;
+  };
+  const Step steps[] = {
+      {0.f, {"enterOnly.Enter(zone)"}},
+      {0.2f, {"stayOnly.Stay(zone)"}},
+      {0.4f, {"stayOnly.Stay(zone)"}},
+      {3.f, {"exitOnly.Exit(zone)"}},
+      {0.f, {"enterOnly.Enter(zone)"}},
+      {-0.2f, {"stayOnly.Stay(zone)"}},
+      {-3.f, {"exitOnly.Exit(zone)"}},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    mover.transform().SetPosition({s.x, 0, 0});
+    Steps(tw, 1);
+    EXPECT_EQ(log.Take(), s.expected) << "step " << i++ << " at x = " << s.x;
+  }
+  EXPECT_TRUE(stay.KnownEmpty(Component::Hook::TriggerEnter) && stay.KnownEmpty(Component::Hook::TriggerExit));
+  EXPECT_FALSE(stay.KnownEmpty(Component::Hook::TriggerStay));
+  EXPECT_TRUE(enter.KnownEmpty(Component::Hook::TriggerStay) && enter.KnownEmpty(Component::Hook::TriggerExit));
+  EXPECT_FALSE(enter.KnownEmpty(Component::Hook::TriggerEnter));
+  EXPECT_FALSE(exit.KnownEmpty(Component::Hook::TriggerExit));
+}
+
+// A held pair nobody listens to is skipped from step to step; a listener added to either side while it
+// holds, on the collider's object or on the body's, gets the very next Stay, and so does the other side.
+TEST_P(OneHookReceivers, AStayListenerAddedWhileAPairHoldsIsToldAtTheNextStep) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {1, 1, 1}, true);
+  auto& mover = Spawn(scene, "mover", {0, 0, 0});
+  Body(mover, true);
+  SceneObject* receiver = &mover;
+  if (GetParam().onBodyObject) {
+    Box(Spawn(scene, "part", {0, 0, 0}, &mover.transform()));
+  } else {
+    Box(mover);
+  }
+  Steps(tw, 5);  // entered, then held with no listener on either side
+  auto& stay = receiver->AddComponent<StayOnly>();
+  stay.log = &log;
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{"stayOnly.Stay(zone)"});
+  auto& zoneStay = zone.AddComponent<StayOnly>();
+  zoneStay.log = &log;
+  Steps(tw, 1);
+  const Lines both = log.Take();
+  EXPECT_EQ(both.size(), 2u);
+  EXPECT_NE(std::find(both.begin(), both.end(), "stayOnly.Stay(zone)"), both.end());
+  // Removing the listener (it goes at the end of the frame) quiets that side again; the other keeps hearing.
+  scene.Destroy(stay);
+  Steps(tw, 1);
+  log.Take();
+  Steps(tw, 2);
+  const Lines after = log.Take();
+  EXPECT_EQ(after.size(), 2u);
+  for (const std::string& line : after) EXPECT_NE(line, "stayOnly.Stay(zone)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OneHookReceivers,
+                         ::testing::Values(HookReceiverCase{"OnTheColliderObject", false},
+                                           HookReceiverCase{"OnTheBodyObject", true}),
+                         [](const ::testing::TestParamInfo<HookReceiverCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
