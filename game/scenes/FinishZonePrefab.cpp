@@ -192,6 +192,10 @@ void BuildEnemy(Scene& s, const ArmsConfig& arms, Transform& cube) {
   const Joints left = BuildJoints(s, model.transform(), false);
   PlayerArm& rightArm = BuildArm(s, enemyObject.transform(), right, true, skin);
   PlayerArm& leftArm = BuildArm(s, enemyObject.transform(), left, false, skin);
+  // Spread once while the level loads: the guard holds until the fall zone's punch, so the frame that reveals
+  // the finish zone finds every arm in place already instead of laying out thirty-odd arms at once.
+  rightArm.SetArmBonesToAnim();
+  leftArm.SetArmBonesToAnim();
 
   Enemy& enemy = enemyObject.AddComponent<Enemy>();
   enemy.b = {&hipsBox};
