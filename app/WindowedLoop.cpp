@@ -31,6 +31,8 @@ struct WindowedLoop::State {
   engine::SdlRumbleHaptics* rumble = nullptr;  // owned by the world's services
   bool mixerInstalled = false;
   bool rumbleInstalled = false;
+
+  void InstallRumble();
 };
 
 WindowedLoop::WindowedLoop() : state_(std::make_unique<State>()) {}
@@ -38,9 +40,12 @@ WindowedLoop::~WindowedLoop() = default;
 
 bool WindowedLoop::DisplayPresent() { return engine::SdlApp::DisplayAvailable(); }
 
-bool WindowedLoop::Open(engine::World& world, const Options& options) {
+bool WindowedLoop::Open(engine::World& world, const Options& options, const std::string& assets,
+                        const std::string& programCache) {
   State& s = *state_;
   engine::WindowOptions window;
+  window.assetsDirectory = assets;
+  window.programCachePath = programCache;
   if (options.screenGiven) {
     window.width = options.screenWidth;
     window.height = options.screenHeight;
@@ -55,11 +60,15 @@ bool WindowedLoop::Open(engine::World& world, const Options& options) {
     world.services().Set<engine::AudioBackend>(std::unique_ptr<engine::AudioBackend>(mixer.release()));
     s.mixerInstalled = true;
   }
-  auto rumble = std::make_unique<engine::SdlRumbleHaptics>();
-  s.rumble = rumble.get();
-  engine::Haptics::Install(std::move(rumble));
-  s.rumbleInstalled = true;
   return true;
+}
+
+void WindowedLoop::State::InstallRumble() {
+  if (rumbleInstalled) return;
+  auto device = std::make_unique<engine::SdlRumbleHaptics>();
+  rumble = device.get();
+  engine::Haptics::Install(std::move(device));
+  rumbleInstalled = true;
 }
 
 int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
@@ -70,14 +79,17 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
     if (seconds && loopSeconds + 1e-9 >= *seconds) return true;
     return script && script->FeedDue(world, loopSeconds);
   };
-  if (measureStartup) {
-    hooks.framePresented = [](uint64_t frame) {
+  // Rumble devices are looked for once the first frame is up: nothing can be felt before anything is seen, and
+  // the search (the haptic subsystem walks the input devices) stays off the start-up.
+  hooks.framePresented = [&s, measureStartup](uint64_t frame) {
+    if (measureStartup) {
       std::printf("startup: %.1f ms from program start to the first presented frame\n",
                   SecondsSinceProgramStart() * 1000.0);
       std::fflush(stdout);
-      return frame >= 1;
-    };
-  }
+    }
+    s.InstallRumble();
+    return measureStartup && frame >= 1;
+  };
   hooks.devicesChanged = [&s] {
     if (s.rumble) s.rumble->RescanDevices();
   };

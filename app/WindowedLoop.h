@@ -1,12 +1,15 @@
 #pragma once
-// The game in a window: opens the window, the audio device and rumble haptics, installs them as the world's
-// backends (before any scene is built, so every voice lands on the real mixer), and runs the paced frame loop.
+// The game in a window: opens the window and the audio device, installs the mixer as the world's backend
+// (before any scene is built, so every voice lands on the real mixer), and runs the paced frame loop. Rumble
+// haptics are installed once the first frame is presented (until then Haptics::Play has no backend and does
+// nothing, as nothing can have been touched).
 // The --input script feeds the same input the window's events do, at real seconds since the loop began.
 #include "HeadlessLoop.h"
 
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace engine {
 class World;
@@ -27,7 +30,9 @@ class WindowedLoop {
   static bool DisplayPresent();
 
   // False (after a log line) when the window cannot be opened. A missing audio device only silences the game.
-  bool Open(engine::World& world, const Options& options);
+  // `assets` is the assets folder (its fonts are the labels'); `programCache` the file where the renderer
+  // keeps its compiled shaders between runs (empty: none).
+  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache);
   // Until the window closes, Escape, a quit (the game's or the script's), the time limit or `stopRequested`.
   // With measureStartup it ends after the first presented frame and prints how long the program took to get
   // there. With measureFrames it prints, at the end, the most GL draw calls of one frame and the median and

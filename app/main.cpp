@@ -109,7 +109,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<app::WindowedLoop> window;
   if (windowed) {
     window = std::make_unique<app::WindowedLoop>();
-    if (!window->Open(world, options)) {
+    // Compiled shaders are kept beside the save file, like the event log: a test's or a second player's
+    // --save keeps its own.
+    const std::filesystem::path programCache =
+        std::filesystem::path(options.savePath).parent_path() / "gl-programs.cache";
+    if (!window->Open(world, options, assets.string(), programCache.string())) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
       engine::Prefs::Unbind();
       return 1;

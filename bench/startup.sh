@@ -2,9 +2,11 @@
 # Times the game's start-up beside the bare SDL2 yardstick: each runs N times to its first presented frame,
 # under the current display or a private Xvfb when there is none. Prints, for each, the median time to the
 # first frame as the program reports it, the median wall time of the whole run (start to exit, from outside)
-# and the peak resident memory (from /usr/bin/time -v). Then it plays a level in the window (a script taps
-# StartLevel and steers for 10 s) and prints that run's peak memory, the most draw calls of a frame and the
-# median and longest frame time (`--measure-frames`), and the stripped program plus assets size.
+# and the peak resident memory (from /usr/bin/time -v); the game's first run, which builds the shaders that its
+# later starts load from the program cache beside the save file, is also shown on its own. Then it plays a level
+# in the window (a script taps StartLevel and steers for 10 s) and prints that run's peak memory, the most draw
+# calls of a frame and the median and longest frame time (`--measure-frames`), and the stripped program plus
+# assets size.
 #
 #   bench/startup.sh [BUILD_DIR] [N]     default build/release, 10 runs
 set -euo pipefail
@@ -51,6 +53,9 @@ measure() {
 
 measure yardstick "$yard"
 measure fistline "$game" --measure-startup --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl"
+# The first of those runs had no program cache beside its save file yet: it built the shaders and kept them.
+printf "%-10s first start without the program cache %8.1f ms (the runs after it load the kept shaders)\n" fistline \
+  "$(head -1 "$tmp/fistline.first")"
 
 # A played level: the start screen, the tap on StartLevel, then 10 s of steering from side to side.
 cat >"$tmp/play.txt" <<'SCRIPT'

@@ -190,7 +190,7 @@ AudioSamples Synth::Render(const SynthRecipe& recipe, int32_t sampleRate) {
   AudioSamples out;
   out.sampleRate = sampleRate > 0 ? sampleRate : kSampleRate;
   out.channels = 1;
-  const int64_t frames = std::max<int64_t>(0, std::llround(static_cast<double>(recipe.seconds) * out.sampleRate));
+  const int64_t frames = FrameCount(recipe, out.sampleRate);
   std::vector<float> mix(static_cast<size_t>(frames), 0.f);
   uint32_t layer = 0;
   for (const SynthTone& tone : recipe.tones) MixTone(tone, mix, out.sampleRate, recipe.seed + layer++);
@@ -206,8 +206,13 @@ AudioSamples Synth::Render(const SynthRecipe& recipe, int32_t sampleRate) {
   return out;
 }
 
+int64_t Synth::FrameCount(const SynthRecipe& recipe, int32_t sampleRate) {
+  return std::max<int64_t>(0, std::llround(static_cast<double>(recipe.seconds) * sampleRate));
+}
+
 std::shared_ptr<const AudioClip> Synth::MakeClip(std::string name, const SynthRecipe& recipe) {
-  return AudioClip::FromSamples(std::move(name), Render(recipe));
+  return AudioClip::MadeOnFirstUse(std::move(name), kSampleRate, 1, FrameCount(recipe, kSampleRate),
+                                   [recipe] { return Render(recipe, kSampleRate); });
 }
 
 }  // namespace engine

@@ -68,6 +68,11 @@ class Synth {
 
   // Mono 16-bit samples of exactly `recipe.seconds` (rounded to whole frames).
   static AudioSamples Render(const SynthRecipe& recipe, int32_t sampleRate = kSampleRate);
+  // Frames Render makes of the recipe at that rate.
+  static int64_t FrameCount(const SynthRecipe& recipe, int32_t sampleRate = kSampleRate);
+  // A clip of the recipe at kSampleRate. Its length is known at once; its samples are rendered the first time
+  // they are read (usually its first play on a real mixer), exactly as Render makes them. Cheap to call, so a
+  // catalogue of sounds costs nothing until its sounds are heard.
   static std::shared_ptr<const AudioClip> MakeClip(std::string name, const SynthRecipe& recipe);
 
   // The tones a track plays, in order. Fails (nullopt, with `error` saying which token) on a bad pattern.

@@ -138,6 +138,8 @@ bool SdlApp::Open(const WindowOptions& options) {
   SDL_GL_MakeCurrent(s.window, s.context);
   // The loop paces frames to the game's target frame rate itself.
   SDL_GL_SetSwapInterval(0);
+  s.renderer.SetAssetsDirectory(options.assetsDirectory);
+  s.renderer.SetProgramCache(options.programCachePath);
   s.rendererReady = s.renderer.Init();
   if (!s.rendererReady) {
     Log::Error("Window: the renderer could not start (see above); run with --headless");

@@ -31,6 +31,10 @@ struct WindowOptions {
   std::string title = "Fistline";
   int width = 0;  // 0: a portrait window that fits the desktop
   int height = 0;
+  // Where the renderer finds fonts/; empty: $FISTLINE_ASSETS, else "assets" in the working directory.
+  std::string assetsDirectory;
+  // The renderer's program cache file (see gl::ProgramCache); empty: shaders are built at every start.
+  std::string programCachePath;
 };
 
 struct LoopHooks {

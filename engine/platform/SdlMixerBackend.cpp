@@ -279,7 +279,8 @@ void SdlMixerBackend::Play(VoiceId voice, const AudioClip& clip, const VoiceSett
   Voice& v = state_->voices[voice];
   v.settings = settings;
   v.settings.volume = std::clamp(settings.volume, 0.f, 1.f);
-  v.samples = clip.samples;
+  // A clip made on first use is made here, on its first play that can be heard.
+  v.samples = state_->open ? clip.samples.get() : nullptr;
   v.duration = clip.durationSeconds;
   v.playhead.Start(Now(), settings.pitch);
   state_->Start(v, 0);

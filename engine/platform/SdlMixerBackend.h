@@ -11,7 +11,8 @@
 //   clip backwards, and a pitch near 0 holds the voice silent until it is stopped.
 // - SetPitch on a playing one-shot goes on from where it was at the new rate; a playing loop starts over at
 //   the new rate (the mixer cannot splice a partial pass into a loop).
-// - A clip without samples plays silently for its length, with the timing of the null backend.
+// - A clip without samples plays silently for its length, with the timing of the null backend. A clip whose
+//   samples are made on first use gets them made by its first Play while the device is open.
 // - Main thread only; SDL_mixer mixes on its own audio thread and locks around its channel state.
 #include "engine/audio/AudioBackend.h"
 

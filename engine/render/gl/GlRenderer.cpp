@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TubeRenderer.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/ProgramCache.h"
 #include "engine/render/gl/SpriteAtlas.h"
 #include "engine/render/gl/TextCache.h"
 #include "engine/render/gl/UiMesher.h"
@@ -179,20 +180,30 @@ GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, 
   return tex;
 }
 
-// A tiling texture with its whole mipmap chain, so a ground far away averages its pattern instead of shimmering.
-GLuint MakeRepeatingTexture(const RgbaImage& image) {
-  const GLuint tex = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.pixels.data(), true);
-  std::vector<uint8_t> level = image.pixels;
-  int w = image.width, h = image.height;
-  for (GLint mip = 1; w > 1 || h > 1; ++mip) {
-    int nw = 0, nh = 0;
-    level = HalveRgba(level, w, h, nw, nh);
-    w = nw;
-    h = nh;
-    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+// A tiling texture's whole mipmap chain, from the image down to 1 x 1 (pure CPU work, made ahead on a worker).
+std::vector<RgbaImage> MipChain(RgbaImage image) {
+  std::vector<RgbaImage> levels;
+  levels.push_back(std::move(image));
+  while (levels.back().width > 1 || levels.back().height > 1) {
+    const RgbaImage& last = levels.back();
+    RgbaImage next;
+    next.pixels = HalveRgba(last.pixels, last.width, last.height, next.width, next.height);
+    levels.push_back(std::move(next));
   }
+  return levels;
+}
+
+// A tiling texture with its whole mipmap chain, so a ground far away averages its pattern instead of shimmering.
+GLuint MakeRepeatingTexture(const std::vector<RgbaImage>& levels) {
+  const RgbaImage& base = levels.front();
+  const GLuint tex = MakeTexture(base.width, base.height, GL_RGBA8, GL_RGBA, base.pixels.data(), true);
+  for (size_t mip = 1; mip < levels.size(); ++mip)
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), GL_RGBA8, levels[mip].width, levels[mip].height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, levels[mip].pixels.data());
   return tex;
 }
+
+constexpr SurfacePattern kSurfacePatterns[] = {SurfacePattern::Stripes, SurfacePattern::Arrows, SurfacePattern::Checker};
 
 std::string DefaultAssetsDirectory() {
   if (const char* env = std::getenv("FISTLINE_ASSETS"); env && *env) return env;
@@ -223,10 +234,12 @@ Camera* MainCameraOf(Scene& scene) {
 
 struct GlRenderer::State {
   std::string assetsDirectory;
+  std::string programCachePath;
   bool ready = false;
   FrameStats stats;
 
   GLuint litProgram = 0, flatProgram = 0;
+  bool flatProgramDrawn = false;
   GLint litViewProj = -1, litTexture = -1, litToLight = -1, litLightColor = -1, litAmbient = -1;
   GLint flatMatrix = -1, flatSprites = -1, flatText = -1;
 
@@ -240,8 +253,10 @@ struct GlRenderer::State {
   std::set<std::string> reportedTextures;
 
   SpriteAtlas sprites;
-  // The atlas is drawn on a worker from construction on (pure CPU work), while the window and the context
-  // open; Init waits for it before the upload.
+  // The surface patterns' mip chains, made with the atlas and uploaded (then dropped) at their first use.
+  std::map<SurfacePattern, std::vector<RgbaImage>> preparedSurfaces;
+  // The atlas and the surfaces are drawn on a worker from construction on (pure CPU work), while the window
+  // and the context open; Init waits for it before the upload.
   std::future<void> spritesBuilt;
   TextCache text;
   std::unique_ptr<UiMesher> mesher;
@@ -253,6 +268,10 @@ struct GlRenderer::State {
   const GpuMesh& Mesh(MeshKind kind, const Vector3& size);
   GLuint TextureFor(const std::string& id);
   void DrawFlat(const std::vector<UiVertex>& vertices, const Matrix4& matrix);
+  void UploadText();
+  // Rows [0, textRowsSent) of the text texture hold the atlas's bytes; the rows below were never sent (the
+  // texture starts undefined), and nothing samples them until a line lands there and they are.
+  int textRowsSent = 0;
 };
 
 const GpuMesh& GlRenderer::State::Mesh(MeshKind kind, const Vector3& size) {
@@ -301,7 +320,11 @@ GLuint GlRenderer::State::TextureFor(const std::string& id) {
   if (auto pattern = PatternForTextureId(id)) {
     auto it = surfaceTextures.find(*pattern);
     if (it != surfaceTextures.end()) return it->second;
-    return surfaceTextures[*pattern] = MakeRepeatingTexture(MakeSurfaceTexture(*pattern));
+    auto prepared = preparedSurfaces.find(*pattern);
+    const GLuint tex = MakeRepeatingTexture(prepared != preparedSurfaces.end() ? prepared->second
+                                                                              : MipChain(MakeSurfaceTexture(*pattern)));
+    if (prepared != preparedSurfaces.end()) preparedSurfaces.erase(prepared);
+    return surfaceTextures[*pattern] = tex;
   }
   if (reportedTextures.insert(id).second)
     Log::Warning("Renderer: unknown texture \"{}\" (expected a stripes, arrows or checker id); drawn untextured", id);
@@ -317,19 +340,43 @@ void GlRenderer::State::DrawFlat(const std::vector<UiVertex>& vertices, const Ma
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  flatProgramDrawn = true;
   CountDraw(static_cast<GLsizei>(vertices.size() / 3));
+}
+
+void GlRenderer::State::UploadText() {
+  const TextCache::Rows rows = text.TakeDirtyRows();
+  if (rows.count <= 0) return;
+  // A row of margin on each side (linear filtering at a line's edge reads its neighbour row), and every row
+  // between those already sent and these, so no row that could be read is left undefined.
+  const int first = std::min(std::max(0, rows.first - 1), textRowsSent);
+  const int end = std::min(TextCache::kAtlasSize, rows.first + rows.count + 1);
+  glBindTexture(GL_TEXTURE_2D, textTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextCache::kAtlasSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                  text.pixels() + static_cast<size_t>(first) * TextCache::kAtlasSize);
+  textRowsSent = std::max(textRowsSent, end);
 }
 
 GlRenderer::GlRenderer(std::string assetsDirectory) : state_(std::make_unique<State>()) {
   state_->assetsDirectory = assetsDirectory.empty() ? DefaultAssetsDirectory() : std::move(assetsDirectory);
   try {
-    state_->spritesBuilt = std::async(std::launch::async, [atlas = &state_->sprites] { atlas->Build(); });
+    state_->spritesBuilt = std::async(std::launch::async, [s = state_.get()] {
+      s->sprites.Build();
+      for (SurfacePattern pattern : kSurfacePatterns) s->preparedSurfaces[pattern] = MipChain(MakeSurfaceTexture(pattern));
+    });
   } catch (const std::system_error&) {
     // No thread to spare: Init draws the atlas itself.
   }
 }
 
 GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::SetAssetsDirectory(std::string assetsDirectory) {
+  if (!assetsDirectory.empty()) state_->assetsDirectory = std::move(assetsDirectory);
+}
+
+void GlRenderer::SetProgramCache(std::string path) { state_->programCachePath = std::move(path); }
 
 bool GlRenderer::Init() {
   State& s = *state_;
@@ -340,13 +387,16 @@ bool GlRenderer::Init() {
     return false;
   }
   std::string error;
-  s.litProgram = BuildProgram(kLitVertex, kLitFragment, error);
-  if (s.litProgram) s.flatProgram = BuildProgram(kFlatVertex, kFlatFragment, error);
+  ProgramCache programs(s.programCachePath);
+  s.litProgram = programs.Program(kLitVertex, kLitFragment, error);
+  if (s.litProgram) s.flatProgram = programs.Program(kFlatVertex, kFlatFragment, error);
   if (!s.litProgram || !s.flatProgram) {
     Log::Error("Renderer: shader build failed on {} ({})", reinterpret_cast<const char*>(version), error);
     Shutdown();
     return false;
   }
+  // Only a start that had to build a program writes the cache.
+  programs.Save();
   s.litViewProj = glGetUniformLocation(s.litProgram, "uViewProj");
   s.litTexture = glGetUniformLocation(s.litProgram, "uTexture");
   s.litToLight = glGetUniformLocation(s.litProgram, "uToLight");
@@ -395,13 +445,14 @@ bool GlRenderer::Init() {
   if (s.spritesBuilt.valid()) s.spritesBuilt.get();
   // No worker could be started, or this is a second Init after Shutdown released the pixels.
   if (s.sprites.image().pixels.empty()) s.sprites.Build();
-  s.spriteTexture = MakeTexture(SpriteAtlas::kSize, SpriteAtlas::kSize, GL_RGBA8, GL_RGBA,
+  s.spriteTexture = MakeTexture(SpriteAtlas::kWidth, SpriteAtlas::kHeight, GL_RGBA8, GL_RGBA,
                                 s.sprites.image().pixels.data(), false);
   // The driver holds its own copy; the sprites' places are all the renderer needs from now on.
   s.sprites.ReleaseImage();
   s.text.Open(s.assetsDirectory + "/fonts");  // logs its own line; without it labels are skipped
-  s.textTexture = MakeTexture(TextCache::kAtlasSize, TextCache::kAtlasSize, GL_R8, GL_RED, s.text.pixels().data(), false);
-  s.text.TakeDirty();
+  // Its texels come row by row as lines are rasterized (see UploadText); none needs sending now.
+  s.textTexture = MakeTexture(TextCache::kAtlasSize, TextCache::kAtlasSize, GL_R8, GL_RED, nullptr, false);
+  s.textRowsSent = 0;
   s.mesher = std::make_unique<UiMesher>(s.sprites, s.text);
 
   if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
@@ -438,12 +489,7 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     if (attempt == 0) s.text.Clear();
     else Log::Warning("Renderer: this frame's text does not fit the {} px text atlas", TextCache::kAtlasSize);
   }
-  if (s.text.TakeDirty()) {
-    glBindTexture(GL_TEXTURE_2D, s.textTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextCache::kAtlasSize, TextCache::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                    s.text.pixels().data());
-  }
+  s.UploadText();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
   glActiveTexture(GL_TEXTURE1);
@@ -593,6 +639,11 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     }
   }
 
+  // Before the interface shader's first draw (the driver builds its code then: 4 ms on a software driver),
+  // the world goes to the rasterizer, whose threads draw it meanwhile. Later frames stay one batch: a flush
+  // makes a software driver pass over every tile twice.
+  if (!s.flatProgramDrawn) glFlush();
+
   // The interface over everything, in pixels with the origin at the bottom left.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -638,6 +689,7 @@ void GlRenderer::Shutdown() {
   if (s.litProgram) glDeleteProgram(s.litProgram);
   if (s.flatProgram) glDeleteProgram(s.flatProgram);
   s.litProgram = s.flatProgram = s.flatVao = s.instanceVbo = s.flatVbo = 0;
+  s.flatProgramDrawn = false;
   s.whiteTexture = s.spriteTexture = s.textTexture = 0;
   s.mesher.reset();
   s.text.Close();

@@ -3,11 +3,14 @@
 // text, particles) and then every screen-space canvas on top.
 //
 // Contract:
-//  - The constructor starts drawing the sprite atlas on a worker thread (no GL), so that work overlaps the
-//    opening of the window and its context.
+//  - The constructor starts drawing the sprite atlas and the surface textures on a worker thread (no GL), so
+//    that work overlaps the opening of the window and its context.
 //  - Init() is called once, after a GL ES 3.0 context has been made current on the calling thread. It
-//    compiles the shaders, waits for the sprite atlas and uploads it, and opens the font faces. It returns
-//    false (after one log line naming what failed) when any of that fails; the renderer then draws nothing.
+//    loads or builds the shader programs (from the program cache file when one is set and holds them for
+//    this driver; a build writes them there), waits for the sprite atlas and uploads it, and opens the font
+//    faces. It returns false (after one log line naming what failed) when any of that fails; the renderer
+//    then draws nothing.
+//  - SetAssetsDirectory() and SetProgramCache() take effect at the next Init().
 //  - Render() draws one frame of `scene` into the current framebuffer of size width x height pixels. It
 //    only reads the scene (meshes and glyphs it builds are cached inside the renderer), so it may be called
 //    at any point after the frame's end-of-frame step.
@@ -39,6 +42,11 @@ class GlRenderer {
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Where fonts/ is; empty keeps the constructor's choice.
+  void SetAssetsDirectory(std::string assetsDirectory);
+  // The file that keeps the linked programs between runs (see ProgramCache); empty: always build them.
+  void SetProgramCache(std::string path);
 
   bool Init();
   void Render(engine::Scene& scene, int width, int height);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
 
 namespace engine::gl {
 
@@ -13,49 +12,91 @@ namespace {
 
 constexpr int kPadding = 2;  // texels between sprites, so linear filtering never bleeds a neighbour in
 
-// A signed distance in pixels: negative inside the shape.
-using Shape = std::function<float(float x, float y)>;
+// Shapes are signed distances in pixels (negative inside), as callables of (x, y). They are templates rather
+// than std::function: Fill calls one per pixel and layer, and the atlas is drawn while the window opens.
+
+// Same as std::hypot for floats (glibc computes it in double too), a good deal cheaper.
+inline float Length(float x, float y) {
+  return static_cast<float>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
+}
 
 float RoundedBox(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {
   const float qx = std::fabs(x - cx) - (halfW - radius);
   const float qy = std::fabs(y - cy) - (halfH - radius);
-  const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+  const float outside = Length(std::max(qx, 0.f), std::max(qy, 0.f));
   return outside + std::min(std::max(qx, qy), 0.f) - radius;
 }
 
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) { return Length(x - cx, y - cy) - r; }
 
 float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
   const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
   const float len2 = dx * dx + dy * dy;
   const float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.f, 1.f) : 0.f;
-  return std::hypot(px - dx * t, py - dy * t) - r;
+  return Length(px - dx * t, py - dy * t) - r;
+}
+
+// Paints `color` over one pixel with the given coverage (0..1).
+void Blend(RgbaImage& img, int x, int y, float coverage, Color color) {
+  uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
+  const float dstA = p[3] / 255.f;
+  const float outA = coverage + dstA * (1 - coverage);
+  const float src[3] = {color.r, color.g, color.b};
+  for (int c = 0; c < 3; ++c) {
+    const float dst = p[c] / 255.f;
+    const float out = outA > 0 ? (src[c] * coverage + dst * dstA * (1 - coverage)) / outA : 0.f;
+    p[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.f, 1.f) * 255.f));
+  }
+  p[3] = static_cast<uint8_t>(std::lround(outA * 255.f));
 }
 
 // Paints `color` over the image where the shape is, with one pixel of anti-aliased edge.
+template <typename Shape>
 void Fill(RgbaImage& img, const Shape& shape, Color color) {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const float d = shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const float coverage = std::clamp(0.5f - d, 0.f, 1.f) * color.a;
-      if (coverage <= 0) continue;
-      uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
-      const float dstA = p[3] / 255.f;
-      const float outA = coverage + dstA * (1 - coverage);
-      const float src[3] = {color.r, color.g, color.b};
-      for (int c = 0; c < 3; ++c) {
-        const float dst = p[c] / 255.f;
-        const float out = outA > 0 ? (src[c] * coverage + dst * dstA * (1 - coverage)) / outA : 0.f;
-        p[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.f, 1.f) * 255.f));
+      if (coverage > 0) Blend(img, x, y, coverage, color);
+    }
+}
+
+// Fill for shapes whose value never changes faster than the distance moved (circles, boxes, segments, their
+// unions and offsets): an 8 x 8 block the shape cannot reach from its centre is skipped, and one it covers
+// whole takes the colour without a per-pixel test. The pixels come out exactly as Fill makes them, several
+// times faster.
+template <typename Shape>
+void FillDistance(RgbaImage& img, const Shape& shape, Color color) {
+  constexpr int kBlock = 8;
+  // From the block's centre to its farthest pixel centre, plus half a pixel of edge and a margin for rounding.
+  const float reach = std::sqrt(2.f) * (kBlock / 2 - 0.5f) + 0.5f + 0.01f;
+  const uint8_t solid[4] = {static_cast<uint8_t>(std::lround(std::clamp(color.r, 0.f, 1.f) * 255.f)),
+                            static_cast<uint8_t>(std::lround(std::clamp(color.g, 0.f, 1.f) * 255.f)),
+                            static_cast<uint8_t>(std::lround(std::clamp(color.b, 0.f, 1.f) * 255.f)), 255};
+  for (int by = 0; by < img.height; by += kBlock)
+    for (int bx = 0; bx < img.width; bx += kBlock) {
+      const float centre = shape(static_cast<float>(bx) + kBlock / 2, static_cast<float>(by) + kBlock / 2);
+      if (centre >= reach) continue;
+      const int endY = std::min(by + kBlock, img.height), endX = std::min(bx + kBlock, img.width);
+      if (centre <= -reach && color.a >= 1.f) {
+        // Covered whole by an opaque colour: Blend would give exactly the colour itself.
+        for (int y = by; y < endY; ++y)
+          for (int x = bx; x < endX; ++x) std::copy_n(solid, 4, &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4]);
+        continue;
       }
-      p[3] = static_cast<uint8_t>(std::lround(outA * 255.f));
+      for (int y = by; y < endY; ++y)
+        for (int x = bx; x < endX; ++x) {
+          const float d = shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          const float coverage = std::clamp(0.5f - d, 0.f, 1.f) * color.a;
+          if (coverage > 0) Blend(img, x, y, coverage, color);
+        }
     }
 }
 
 RgbaImage RoundedRect(int w, int h, float radius) {
   RgbaImage img(w, h);
   const float hw = w * 0.5f, hh = h * 0.5f;
-  Fill(img, [=](float x, float y) { return RoundedBox(x, y, hw, hh, hw - 1, hh - 1, radius); }, Color::White());
+  FillDistance(img, [=](float x, float y) { return RoundedBox(x, y, hw, hh, hw - 1, hh - 1, radius); }, Color::White());
   return img;
 }
 
@@ -63,12 +104,12 @@ RgbaImage Face(bool happy, int variant) {
   constexpr int s = 128;
   RgbaImage img(s, s);
   const Color yellow{1.f, 0.82f, 0.18f, 1.f}, rim{0.85f, 0.55f, 0.1f, 1.f}, dark{0.25f, 0.15f, 0.08f, 1.f};
-  Fill(img, [](float x, float y) { return Circle(x, y, 64, 64, 62); }, rim);
-  Fill(img, [](float x, float y) { return Circle(x, y, 64, 64, 57); }, yellow);
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 64, 64, 62); }, rim);
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 64, 64, 57); }, yellow);
   // Eyes: a happy face squints more the happier it is, a sad face's eyes droop.
   for (float ex : {44.f, 84.f}) {
     const float eyeH = happy ? 9.f - 2.f * variant : 8.f;
-    Fill(img, [=](float x, float y) { return RoundedBox(x, y, ex, 78, 6, eyeH, 5.5f); }, dark);
+    FillDistance(img, [=](float x, float y) { return RoundedBox(x, y, ex, 78, 6, eyeH, 5.5f); }, dark);
   }
   // Mouth: an arc of a circle, deeper with each variant.
   const float depth = 10.f + 8.f * variant;
@@ -80,7 +121,7 @@ RgbaImage Face(bool happy, int variant) {
     return inArc ? ring : 1e3f;
   }, dark);
   if (!happy && variant == 2)  // the saddest one cries
-    Fill(img, [](float x, float y) { return Segment(x, y, 40, 66, 38, 50, 4.5f); }, Color{0.3f, 0.6f, 1.f, 1.f});
+    FillDistance(img, [](float x, float y) { return Segment(x, y, 40, 66, 38, 50, 4.5f); }, Color{0.3f, 0.6f, 1.f, 1.f});
   return img;
 }
 
@@ -88,24 +129,24 @@ RgbaImage Face(bool happy, int variant) {
 RgbaImage Hand(Color tint) {
   constexpr int s = 128;
   RgbaImage img(s, s);
-  const Shape hand = [](float x, float y) {
+  const auto hand = [](float x, float y) {
     float d = RoundedBox(x, y, 62, 46, 28, 30, 12);
     const float fingers[4][3] = {{40, 100, 7}, {55, 108, 7.5f}, {70, 106, 7.5f}, {84, 96, 6.5f}};
     for (const auto& f : fingers) d = std::min(d, Segment(x, y, f[0], 60, f[0] + (f[0] - 62) * 0.12f, f[1], f[2]));
     d = std::min(d, Segment(x, y, 36, 40, 14, 70, 8));
     return d;
   };
-  Fill(img, [&](float x, float y) { return hand(x, y) - 3.f; }, Color{tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, 1});
-  Fill(img, hand, tint);
+  FillDistance(img, [&](float x, float y) { return hand(x, y) - 3.f; }, Color{tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, 1});
+  FillDistance(img, hand, tint);
   return img;
 }
 
 RgbaImage Coin() {
   constexpr int s = 64;
   RgbaImage img(s, s);
-  Fill(img, [](float x, float y) { return Circle(x, y, 32, 32, 30); }, Color{0.8f, 0.5f, 0.05f, 1});
-  Fill(img, [](float x, float y) { return Circle(x, y, 32, 32, 25); }, Color{1.f, 0.8f, 0.15f, 1});
-  Fill(img, [](float x, float y) { return RoundedBox(x, y, 32, 32, 5, 14, 3); }, Color{1.f, 0.93f, 0.55f, 1});
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 32, 32, 30); }, Color{0.8f, 0.5f, 0.05f, 1});
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 32, 32, 25); }, Color{1.f, 0.8f, 0.15f, 1});
+  FillDistance(img, [](float x, float y) { return RoundedBox(x, y, 32, 32, 5, 14, 3); }, Color{1.f, 0.93f, 0.55f, 1});
   return img;
 }
 
@@ -113,7 +154,7 @@ RgbaImage Pause() {
   constexpr int s = 64;
   RgbaImage img(s, s);
   for (float cx : {22.f, 42.f})
-    Fill(img, [=](float x, float y) { return RoundedBox(x, y, cx, 32, 6, 22, 3); }, Color::White());
+    FillDistance(img, [=](float x, float y) { return RoundedBox(x, y, cx, 32, 6, 22, 3); }, Color::White());
   return img;
 }
 
@@ -127,7 +168,7 @@ float Chevron(float x, float y, float s) {
 RgbaImage Arrow() {
   constexpr int s = 64;
   RgbaImage img(s, s);
-  Fill(img, [](float x, float y) { return Chevron(x, y, 64); }, Color::White());
+  FillDistance(img, [](float x, float y) { return Chevron(x, y, 64); }, Color::White());
   return img;
 }
 
@@ -136,7 +177,7 @@ RgbaImage Particle() {
   RgbaImage img(s, s);
   for (int y = 0; y < s; ++y)
     for (int x = 0; x < s; ++x) {
-      const float d = std::hypot(x + 0.5f - 16.f, y + 0.5f - 16.f) / 15.f;
+      const float d = Length(x + 0.5f - 16.f, y + 0.5f - 16.f) / 15.f;
       const float a = std::clamp(1.f - d, 0.f, 1.f);
       uint8_t* p = &img.pixels[(static_cast<size_t>(y) * s + x) * 4];
       p[0] = p[1] = p[2] = 255;
@@ -162,22 +203,22 @@ Color SpriteAtlas::EraColor(int era) {
 }
 
 void SpriteAtlas::Add(const std::string& id, const RgbaImage& picture, Vector4 border) {
-  if (cursorX_ + picture.width + kPadding > kSize) {
+  if (cursorX_ + picture.width + kPadding > kWidth) {
     cursorX_ = 0;
     cursorY_ += shelfHeight_ + kPadding;
     shelfHeight_ = 0;
   }
-  if (cursorY_ + picture.height > kSize) {
-    Log::Error("Sprite atlas: no room for sprite \"{}\"; raise SpriteAtlas::kSize", id);
+  if (cursorY_ + picture.height > kHeight) {
+    Log::Error("Sprite atlas: no room for sprite \"{}\"; raise SpriteAtlas::kHeight", id);
     return;
   }
   for (int y = 0; y < picture.height; ++y)
     std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width * 4], picture.width * 4,
-                &image_.pixels[(static_cast<size_t>(cursorY_ + y) * kSize + cursorX_) * 4]);
+                &image_.pixels[(static_cast<size_t>(cursorY_ + y) * kWidth + cursorX_) * 4]);
   SpriteInfo info;
   // Half a texel in, so the edge texels are sampled at their centres and no neighbour leaks in.
-  info.uvMin = {(cursorX_ + 0.5f) / kSize, (cursorY_ + 0.5f) / kSize};
-  info.uvMax = {(cursorX_ + picture.width - 0.5f) / kSize, (cursorY_ + picture.height - 0.5f) / kSize};
+  info.uvMin = {(cursorX_ + 0.5f) / kWidth, (cursorY_ + 0.5f) / kHeight};
+  info.uvMax = {(cursorX_ + picture.width - 0.5f) / kWidth, (cursorY_ + picture.height - 0.5f) / kHeight};
   info.width = picture.width;
   info.height = picture.height;
   info.border = border;
@@ -187,7 +228,7 @@ void SpriteAtlas::Add(const std::string& id, const RgbaImage& picture, Vector4 b
 }
 
 void SpriteAtlas::Build() {
-  image_ = RgbaImage(kSize, kSize);
+  image_ = RgbaImage(kWidth, kHeight);
   sprites_.clear();
   cursorX_ = cursorY_ = shelfHeight_ = 0;
 
@@ -237,7 +278,7 @@ RgbaImage MakeSurfaceTexture(SurfacePattern pattern, int size) {
       }, shade);
       break;
     case SurfacePattern::Arrows:
-      Fill(img, [s](float x, float y) { return Chevron(x, y, s); }, shade);
+      FillDistance(img, [s](float x, float y) { return Chevron(x, y, s); }, shade);
       break;
     case SurfacePattern::Checker:
       Fill(img, [s](float x, float y) { return ((x < s * 0.5f) != (y < s * 0.5f)) ? -1.f : 1.f; }, shade);

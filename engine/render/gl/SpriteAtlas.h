@@ -36,7 +36,10 @@ struct SpriteInfo {
 
 class SpriteAtlas {
  public:
-  static constexpr int kSize = 1024;
+  // Wide and low: the sprites fill 1024 x 388 texels, and the driver keeps a copy of all of it (a side need
+  // not be a power of two in GL ES 3.0).
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 392;
   static constexpr int kEraCount = 12;
 
   // Draws every sprite and packs them. Safe to call again (starts over).
@@ -44,7 +47,7 @@ class SpriteAtlas {
   // Frees the pixels (once they are uploaded) and keeps every sprite's place; image() is then empty.
   void ReleaseImage() { image_ = RgbaImage(); }
 
-  // The whole atlas, kSize x kSize, after Build and until ReleaseImage.
+  // The whole atlas, kWidth x kHeight, after Build and until ReleaseImage.
   const RgbaImage& image() const { return image_; }
   // Null for an unknown id.
   const SpriteInfo* Find(const std::string& id) const;
@@ -57,7 +60,7 @@ class SpriteAtlas {
  private:
   void Add(const std::string& id, const RgbaImage& picture, Vector4 border = {0, 0, 0, 0});
 
-  RgbaImage image_{kSize, kSize};
+  RgbaImage image_;  // allocated by Build, not before: the renderer makes one before it draws
   std::map<std::string, SpriteInfo> sprites_;
   int cursorX_ = 0, cursorY_ = 0, shelfHeight_ = 0;
 };

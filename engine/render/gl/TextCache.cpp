@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 namespace engine::gl {
 
@@ -15,7 +16,10 @@ constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 256;
 }  // namespace
 
-TextCache::TextCache() : pixels_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {}
+TextCache::TextCache()
+    : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kAtlasSize) * kAtlasSize, 1))) {
+  if (!pixels_) throw std::bad_alloc();
+}
 
 TextCache::~TextCache() { Close(); }
 
@@ -45,6 +49,9 @@ bool TextCache::Open(const std::string& fontDirectory) {
 void TextCache::Close() {
   for (auto& [key, font] : opened_) TTF_CloseFont(font);
   opened_.clear();
+  // The faces read from these until they closed.
+  for (auto& [file, data] : fontFiles_) SDL_free(data.bytes);
+  fontFiles_.clear();
   faces_.clear();
   Clear();
   if (ttfStarted_) TTF_Quit();
@@ -57,7 +64,21 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
   const std::string name = faces_.count(font) ? font : "DejaVuSans";
   auto key = std::make_pair(name, pixelSize);
   if (auto it = opened_.find(key); it != opened_.end()) return it->second;
-  TTF_Font* face = TTF_OpenFont(faces_[name].c_str(), pixelSize);
+  // Every size of a face reads from one copy of its file in memory: opening and rasterizing from a file
+  // seeks and reads through it again for each size (measured: a third slower, at the first frame's labels).
+  const std::string& file = faces_[name];
+  auto data = fontFiles_.find(file);
+  if (data == fontFiles_.end()) {
+    size_t size = 0;
+    void* bytes = SDL_LoadFile(file.c_str(), &size);
+    if (!bytes) {
+      Log::Error("Text: cannot read font {} ({})", file, SDL_GetError());
+      return nullptr;
+    }
+    data = fontFiles_.emplace(file, FontFile{bytes, size}).first;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(data->second.bytes, static_cast<int>(data->second.size));
+  TTF_Font* face = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
   if (!face) {
     Log::Error("Text: cannot open font {} at {} px ({})", faces_[name], pixelSize, TTF_GetError());
     return nullptr;
@@ -111,7 +132,7 @@ const TextLine* TextCache::Acquire(const std::string& font, int pixelSize, const
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                                         static_cast<size_t>(y) * surface->pitch);
-    uint8_t* dst = &pixels_[static_cast<size_t>(cursorY_ + (h - 1 - y)) * kAtlasSize + cursorX_];
+    uint8_t* dst = pixels_.get() + static_cast<size_t>(cursorY_ + (h - 1 - y)) * kAtlasSize + cursorX_;
     for (int x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(row[x] >> 24);
   }
   SDL_UnlockSurface(surface);
@@ -120,23 +141,35 @@ const TextLine* TextCache::Acquire(const std::string& font, int pixelSize, const
   entry.height = h;
   entry.uvMin = {static_cast<float>(cursorX_) / kAtlasSize, static_cast<float>(cursorY_) / kAtlasSize};
   entry.uvMax = {static_cast<float>(cursorX_ + w) / kAtlasSize, static_cast<float>(cursorY_ + h) / kAtlasSize};
+  MarkDirty(cursorY_, cursorY_ + h);
   cursorX_ += w + kPadding;
   shelfHeight_ = std::max(shelfHeight_, h);
-  dirty_ = true;
   return &(lines_[key] = entry);
 }
 
 void TextCache::Clear() {
   lines_.clear();
-  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  // Rows past the lowest shelf were never written.
+  const int used = std::min(kAtlasSize, cursorY_ + shelfHeight_);
+  std::fill_n(pixels_.get(), static_cast<size_t>(used) * kAtlasSize, uint8_t{0});
+  if (used > 0) MarkDirty(0, used);
   cursorX_ = cursorY_ = shelfHeight_ = 0;
-  dirty_ = true;
 }
 
-bool TextCache::TakeDirty() {
-  const bool was = dirty_;
-  dirty_ = false;
-  return was;
+void TextCache::MarkDirty(int firstRow, int endRow) {
+  if (dirtyEnd_ <= dirtyFirst_) {
+    dirtyFirst_ = firstRow;
+    dirtyEnd_ = endRow;
+    return;
+  }
+  dirtyFirst_ = std::min(dirtyFirst_, firstRow);
+  dirtyEnd_ = std::max(dirtyEnd_, endRow);
+}
+
+TextCache::Rows TextCache::TakeDirtyRows() {
+  const Rows rows{dirtyFirst_, std::max(0, dirtyEnd_ - dirtyFirst_)};
+  dirtyFirst_ = dirtyEnd_ = 0;
+  return rows;
 }
 
 }  // namespace engine::gl

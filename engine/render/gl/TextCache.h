@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,19 +47,36 @@ class TextCache {
   int LineSkip(const std::string& font, int pixelSize);
 
   void Clear();
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
-  // True when texels changed since the last call (the renderer then uploads the atlas).
-  bool TakeDirty();
+  // kAtlasSize x kAtlasSize coverage bytes, rows bottom to top; 0 where no line is.
+  const uint8_t* pixels() const { return pixels_.get(); }
+  // The rows of texels changed since the last call (count 0: none; none at first, when all are 0), which the
+  // renderer then uploads: a new label costs its own rows, not the whole atlas.
+  struct Rows {
+    int first = 0;
+    int count = 0;
+  };
+  Rows TakeDirtyRows();
 
  private:
   TTF_Font* Face(const std::string& font, int pixelSize);
 
   std::map<std::string, std::string> faces_;  // font name -> file
   std::map<std::pair<std::string, int>, TTF_Font*> opened_;
+  struct FontFile {
+    void* bytes = nullptr;  // SDL_LoadFile's, freed by Close
+    size_t size = 0;
+  };
+  std::map<std::string, FontFile> fontFiles_;  // file -> its bytes, read at the first face opened from it
   std::map<std::tuple<std::string, int, std::string>, TextLine> lines_;
-  std::vector<uint8_t> pixels_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  // Zeroed by calloc: the pages of rows no line reaches are never touched, so never resident.
+  std::unique_ptr<uint8_t, Free> pixels_;
+  void MarkDirty(int firstRow, int endRow);
+
   int cursorX_ = 0, cursorY_ = 0, shelfHeight_ = 0;
-  bool dirty_ = true;
+  int dirtyFirst_ = 0, dirtyEnd_ = 0;  // rows [first, end) changed
   bool ttfStarted_ = false;
 };
 

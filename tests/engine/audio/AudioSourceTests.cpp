@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace engine;
 using testing_support::TestWorld;
 using Kind = RecordingAudioBackend::CallKind;
@@ -214,6 +218,35 @@ TEST(AudioClip, LengthComesFromTheSamples) {
     EXPECT_EQ(clip->samples != nullptr, c.hasSamples);
     EXPECT_EQ(capture.lines().size(), c.hasSamples ? 0u : 1u);
   }
+}
+
+TEST(AudioClip, SamplesMadeOnFirstUseAreMadeOnceWhoeverReadsThemFirst) {
+  std::atomic<int> made{0};
+  const auto clip = AudioClip::MadeOnFirstUse("hum", 22050, 1, 2205, [&made] {
+    ++made;
+    AudioSamples s;
+    s.sampleRate = 22050;
+    s.data.assign(2205, 1000);
+    return s;
+  });
+  EXPECT_DOUBLE_EQ(clip->durationSeconds, 0.1);
+  EXPECT_TRUE(clip->samples);
+  EXPECT_FALSE(clip->samples == nullptr);
+  EXPECT_EQ(made.load(), 0) << "asking whether there are samples does not make them";
+
+  std::vector<const AudioSamples*> seen(8, nullptr);
+  std::vector<std::thread> readers;
+  for (size_t i = 0; i < seen.size(); ++i) readers.emplace_back([&, i] { seen[i] = clip->samples.get().get(); });
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(made.load(), 1);
+  for (const AudioSamples* s : seen) EXPECT_EQ(s, seen.front());
+  EXPECT_EQ(clip->samples->frameCount(), 2205);
+
+  Log::Capture capture;
+  const auto bad = AudioClip::MadeOnFirstUse("hum", 0, 1, 10, [] { return AudioSamples(); });
+  EXPECT_FALSE(bad->samples) << "a format no mixer can play gives no samples, as for FromSamples";
+  EXPECT_EQ(bad->durationSeconds, 0);
+  EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace

@@ -149,6 +149,34 @@ TEST(Synth, NoiseFollowsItsSeedSoEveryRunMakesTheSameClip) {
   EXPECT_NE(Synth::Render(r, kRate).data, a.data);
 }
 
+TEST(Synth, AClipIsRenderedOnTheFirstReadOfItsSamplesExactlyAsRenderMakesThem) {
+  SynthRecipe r;
+  r.seconds = 0.3f;
+  r.seed = 7;
+  SynthTone hiss;
+  hiss.wave = Waveform::Noise;
+  hiss.hz = 6000;
+  hiss.gain = 0.4f;
+  r.tones = {Sine(330), hiss};
+  SynthTrack melody;
+  melody.beatSeconds = 0.1f;
+  melody.notes = "C5 - E5";
+  r.tracks = {melody};
+
+  const auto clip = Synth::MakeClip("jingle", r);
+  EXPECT_EQ(clip->name, "jingle");
+  EXPECT_DOUBLE_EQ(clip->durationSeconds, Synth::Render(r).durationSeconds()) << "the length is known at once";
+  EXPECT_TRUE(clip->samples) << "it has samples to play";
+  EXPECT_FALSE(clip->samples.made()) << "nothing is rendered before a read";
+
+  const AudioSamples expected = Synth::Render(r, Synth::kSampleRate);
+  EXPECT_EQ(clip->samples->data, expected.data);
+  EXPECT_EQ(clip->samples->sampleRate, Synth::kSampleRate);
+  EXPECT_EQ(clip->samples->channels, 1);
+  EXPECT_TRUE(clip->samples.made());
+  EXPECT_EQ(clip->samples.get(), clip->samples.get()) << "later reads give the same samples";
+}
+
 TEST(Synth, StackedLayersAreLimitedInsteadOfWrappingAround) {
   SynthRecipe r;
   r.seconds = 0.1f;

@@ -1,6 +1,7 @@
 #include "engine/platform/SdlMixerBackend.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -139,6 +140,29 @@ TEST_F(SdlMixerBackendTest, CloseStopsEverythingAndLaterPlaysStaySilentButTimed)
   backend.Play(1, *clip, {});
   EXPECT_TRUE(backend.IsPlaying(1)) << "without a device the clip still takes its time";
   EXPECT_EQ(backend.VoiceChunkBytes(1), 0u);
+}
+
+TEST_F(SdlMixerBackendTest, ASynthesizedClipIsMadeOnItsFirstPlayAndPlaysWhole) {
+  SynthRecipe recipe;
+  recipe.seconds = 0.5f;
+  SynthTone tone;
+  tone.hz = 330;
+  recipe.tones = {tone};
+  const auto clip = Synth::MakeClip("hum", recipe);
+  ASSERT_FALSE(clip->samples.made());
+  backend.Play(1, *clip, {});
+  EXPECT_TRUE(clip->samples.made());
+  EXPECT_TRUE(backend.IsPlaying(1));
+  EXPECT_NEAR(backend.VoiceChunkBytes(1), DeviceBytes(0.5), DeviceBytes(0.01));
+  EXPECT_EQ(clip->samples->data, Synth::Render(recipe).data);
+  backend.Play(2, *clip, {});
+  EXPECT_EQ(backend.CachedChunkCount(), 1u) << "the second voice plays the same made clip";
+
+  const auto unheard = Synth::MakeClip("unheard", recipe);
+  backend.Close();
+  backend.Play(3, *unheard, {});
+  EXPECT_TRUE(backend.IsPlaying(3)) << "without a device it still takes its time";
+  EXPECT_FALSE(unheard->samples.made()) << "and nothing is made that nobody can hear";
 }
 
 }  // namespace

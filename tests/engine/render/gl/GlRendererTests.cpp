@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using namespace engine;
@@ -213,6 +216,53 @@ TEST_F(GlRendererTest, TextDrawsGlyphsInsideItsRectangleOnly) {
   EXPECT_EQ(CountBright(0, kWidth), 0);
 }
 
+TEST_F(GlRendererTest, LabelsThatAppearInLaterFramesShowLikeTheFirst) {
+  // Each new string lands in rows of the text atlas below the earlier ones; only those rows are sent again.
+  Canvas& canvas = MakeCanvas();
+  Text& left = MakeRect(canvas, {0, 0, kWidth / 2, kHeight}).AddComponent<Text>();
+  left.text = "AB";
+  left.fontSize = 30;
+  left.alignment = TextAnchor::MiddleCenter;
+  Draw();
+  const int leftBright = CountBright(0, kWidth / 2);
+  EXPECT_GT(leftBright, 50);
+  EXPECT_EQ(CountBright(kWidth / 2, kWidth), 0);
+
+  for (const char* text : {"CD", "EF", "GH"}) {
+    Text& right = MakeRect(canvas, {kWidth / 2, 0, kWidth / 2, kHeight}).AddComponent<Text>();
+    right.text = text;
+    right.fontSize = 40;
+    right.alignment = TextAnchor::MiddleCenter;
+    Draw();
+    EXPECT_GT(CountBright(kWidth / 2, kWidth), 50) << text << " is drawn in the frame it first appears";
+    EXPECT_EQ(CountBright(0, kWidth / 2), leftBright) << "the first label keeps its glyphs";
+    right.gameObject().SetActive(false);
+  }
+}
+
+TEST_F(GlRendererTest, AFullTextAtlasStartsOverAndTheLabelStillShows) {
+  // A counter that never repeats its value fills the atlas with lines no frame needs any more (each of these
+  // is about 140 x 130 texels: the atlas holds some fifty before it starts over).
+  Canvas& canvas = MakeCanvas();
+  Text& label = MakeRect(canvas, {0, 0, kWidth, kHeight}).AddComponent<Text>();
+  label.fontSize = 110;
+  label.alignment = TextAnchor::MiddleCenter;
+  label.text = "88";
+  Draw();
+  const int eights = CountBright(0, kWidth);
+  ASSERT_GT(eights, 200);
+  for (int value = 10; value < 130; ++value) {
+    label.text = std::to_string(value);
+    Draw();
+    const int bright = CountBright(0, kWidth);
+    ASSERT_GT(bright, eights / 4) << value;
+    ASSERT_LT(bright, eights * 2) << value << " shows its own glyphs only";
+  }
+  label.text = "88";
+  Draw();
+  EXPECT_EQ(CountBright(0, kWidth), eights) << "the same label draws the same after the atlas started over";
+}
+
 TEST_F(GlRendererTest, TextAlignmentMovesTheGlyphs) {
   Canvas& canvas = MakeCanvas();
   Text& label = MakeRect(canvas, {0, 0, kWidth, kHeight}).AddComponent<Text>();
@@ -313,6 +363,32 @@ TEST_F(GlRendererTest, ParticlesDrawAsOneCallPerSystem) {
   EXPECT_EQ(renderer->lastFrame().drawCalls, 1);
   EXPECT_EQ(renderer->lastFrame().triangles, static_cast<int>(sparks.particleCount()) * 2);
   EXPECT_GT(At(kWidth / 2, kHeight / 2).r, 100);
+}
+
+TEST_F(GlRendererTest, ARendererStartedFromItsProgramCacheDrawsTheSamePicture) {
+  MakeCamera();
+  MakeMesh(MeshKind::Box, {0, 0, 5}, Color::Red());
+  auto& canvas = MakeCanvas();
+  MakeImage(canvas, UIRect(10, 10, 40, 30), Color::Green());
+  const std::string cache = (tw.tempDir() / "shaders" / "programs.cache").string();
+  const char* assets = std::getenv("FISTLINE_ASSETS");
+  std::vector<std::vector<uint8_t>> pictures;
+  for (int start = 0; start < 2; ++start) {
+    renderer->Shutdown();
+    renderer = std::make_unique<gl::GlRenderer>(assets ? assets : "");
+    renderer->SetProgramCache(cache);
+    ASSERT_TRUE(renderer->Init()) << "start " << start;
+    Draw();
+    pictures.push_back(pixels);
+  }
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats > 0) {
+    EXPECT_TRUE(std::filesystem::exists(cache)) << "the first start kept its programs";
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_GT(At(kWidth / 2, kHeight / 2).r, 100);
+  EXPECT_GT(At(20, 20).g, 200);
 }
 
 TEST_F(GlRendererTest, ShutdownStopsDrawingAndReadingBack) {

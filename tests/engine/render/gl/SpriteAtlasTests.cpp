@@ -39,8 +39,8 @@ TEST(SpriteAtlas, EverySpriteIsDrawnInsideTheAtlasWithoutOverlap) {
     seen.push_back(s);
     // Something visible in the middle of every picture but the pause sign and the chevron, open there.
     if (id == "pause" || id == "arrow") continue;
-    const int cx = static_cast<int>((s->uvMin.x + s->uvMax.x) * 0.5f * SpriteAtlas::kSize);
-    const int cy = static_cast<int>((s->uvMin.y + s->uvMax.y) * 0.5f * SpriteAtlas::kSize);
+    const int cx = static_cast<int>((s->uvMin.x + s->uvMax.x) * 0.5f * SpriteAtlas::kWidth);
+    const int cy = static_cast<int>((s->uvMin.y + s->uvMax.y) * 0.5f * SpriteAtlas::kHeight);
     EXPECT_GT(atlas.image().At(cx, cy).a, 0.5f) << id;
   }
   EXPECT_EQ(atlas.Find("noSuchSprite"), nullptr);
@@ -52,7 +52,7 @@ TEST(SpriteAtlas, RoundedSpritesHaveTransparentCornersAndSliceBorders) {
   for (const char* id : {"button", "pill", "sliderBackground", "sliderFill"}) {
     const SpriteInfo* s = atlas.Find(id);
     ASSERT_NE(s, nullptr);
-    const int x = static_cast<int>(s->uvMin.x * SpriteAtlas::kSize), y = static_cast<int>(s->uvMin.y * SpriteAtlas::kSize);
+    const int x = static_cast<int>(s->uvMin.x * SpriteAtlas::kWidth), y = static_cast<int>(s->uvMin.y * SpriteAtlas::kHeight);
     EXPECT_LT(atlas.image().At(x, y).a, 0.1f) << id;
     EXPECT_GT(s->border.x, 0) << id;
     EXPECT_LE(s->border.x + s->border.z, s->width) << id;
