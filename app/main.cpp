@@ -19,7 +19,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
 
-  engine::KeyValueStore store(options.savePath);
-  engine::Prefs::Bind(&store);
+  // The save file opens on a worker while the assets are read and the window opens (SQLite checks the file
+  // and starts its log, a few milliseconds of reads and disk flushes); nothing reads it before the first scene.
+  std::future<std::unique_ptr<engine::KeyValueStore>> storeOpening = std::async(
+      std::launch::async, [path = options.savePath] { return std::make_unique<engine::KeyValueStore>(path); });
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
@@ -121,6 +125,8 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  const std::unique_ptr<engine::KeyValueStore> store = storeOpening.get();
+  engine::Prefs::Bind(store.get());
   world.scenes().LoadNow(0);
   int exitCode = 0;
   std::optional<app::AutoplayResult> autoplay;

@@ -31,28 +31,36 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {
+# One run of a program, appended to its figures.
+run_once() {
   local name=$1
   shift
-  : >"$tmp/$name.first"
-  : >"$tmp/$name.wall"
-  : >"$tmp/$name.rss"
-  for i in $(seq "$runs"); do
-    local start end
-    start=$(date +%s.%N)
-    /usr/bin/time -v -o "$tmp/$name.time" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err"
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }' >>"$tmp/$name.wall"
-    sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p' "$tmp/$name.out" >>"$tmp/$name.first"
-    sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$tmp/$name.time" >>"$tmp/$name.rss"
-  done
+  local start end
+  start=$(date +%s.%N)
+  /usr/bin/time -v -o "$tmp/$name.time" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err"
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }' >>"$tmp/$name.wall"
+  sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p' "$tmp/$name.out" >>"$tmp/$name.first"
+  sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$tmp/$name.time" >>"$tmp/$name.rss"
+}
+
+report() {
+  local name=$1
   printf "%-10s first frame %8.1f ms   whole run %8.1f ms   peak RSS %7.1f MiB   (median of %d)\n" "$name" \
     "$(median <"$tmp/$name.first")" "$(median <"$tmp/$name.wall")" \
     "$(awk '{ if ($1 > m) m = $1 } END { print m / 1024 }' "$tmp/$name.rss")" "$runs"
 }
 
-measure yardstick "$yard"
-measure fistline "$game" --measure-startup --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl"
+# The two take turns, so that a change in the machine's load falls on both alike.
+for name in yardstick fistline; do : >"$tmp/$name.first"; : >"$tmp/$name.wall"; : >"$tmp/$name.rss"; done
+for i in $(seq "$runs"); do
+  run_once yardstick "$yard"
+  run_once fistline "$game" --measure-startup --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl"
+done
+report yardstick
+report fistline
+printf "%-10s first frame %.2f x the yardstick's\n" fistline \
+  "$(awk -v g="$(median <"$tmp/fistline.first")" -v y="$(median <"$tmp/yardstick.first")" 'BEGIN { print g / y }')"
 # The first of those runs had no program cache beside its save file yet: it built the shaders and kept them.
 printf "%-10s first start without the program cache %8.1f ms (the runs after it load the kept shaders)\n" fistline \
   "$(head -1 "$tmp/fistline.first")"
