@@ -5,11 +5,10 @@
 #include <fmt/format.h>
 #include <chrono>
 #include <set>
-#include <system_error>
 
 namespace {
 
-// Sounds at least this long are synthesized on a worker of their own (the tunes take most of the time).
+// Sounds at least this long get a batch of their own (the tunes, far the longest to make).
 constexpr float kLongSoundSeconds = 1.f;
 
 struct PendingClip {
@@ -24,15 +23,12 @@ std::vector<SoundClip::Clip> Synthesize(const std::vector<PendingClip>& clips) {
   return made;
 }
 
-// Starts the batch on a worker; without a thread to spare it is made here and now.
+// A clip's samples are made the first time it is played, so a batch costs nothing to make here and now:
+// a worker thread would only wrap the recipes (and cost more to start than the wrapping).
 SoundClip::Batch StartBatch(std::vector<PendingClip> clips) {
-  try {
-    return std::async(std::launch::async, [clips = std::move(clips)] { return Synthesize(clips); }).share();
-  } catch (const std::system_error&) {
-    std::promise<std::vector<SoundClip::Clip>> done;
-    done.set_value(Synthesize(clips));
-    return done.get_future().share();
-  }
+  std::promise<std::vector<SoundClip::Clip>> done;
+  done.set_value(Synthesize(clips));
+  return done.get_future().share();
 }
 
 float OptionalFloat(const AssetNode& node, const char* key, float def, float min, float max) {

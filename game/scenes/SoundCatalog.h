@@ -1,12 +1,9 @@
 #pragma once
 // The level's sound entries, from assets/data/sounds.json: name, volume, pitch, loop and length, and the
-// synthesizer recipe its clip is made from. Clips are synthesized once, when the catalogue loads, and shared
-// by every scene that uses them.
-//
-// The synthesis runs on worker threads started by Load (each long sound, such as a tune, on its own, the
-// short ones together), so it overlaps whatever the program does next (opening the window). A recipe is
-// checked before Load returns; reading a clip waits until its samples are finished, so a clip is always
-// whole when a source gets it.
+// synthesizer recipe its clip is made from. Each clip is made once and shared by every scene that uses it:
+// Load gives every entry its clip, whose length is known at once and whose samples are synthesized the first
+// time the clip is played (a tune nobody plays costs neither start-up time nor memory). A recipe is checked
+// before Load returns.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 
