@@ -78,22 +78,22 @@ void BuildCurrencies(LevelContext& context) {
     if (entry.object3D) currency.objectTemplate = PieceTemplate(ToString(entry.type) + "3D", *entry.object3D);
 
     if (entry.counter) {
-      // Counters stack down the top right corner, under the pause button's row.
+      // Counters stack down the top right corner, the first beside the level label in the top row.
       const std::string stem = ToString(entry.type);
       SceneObject& counter = UiRect(s, stem + "Counter", canvas, {1, 1}, {1, 1},
-                                  {-650, -420 - 420 * static_cast<float>(counters)}, {1100, 380});
+                                  {-500, -420 - 420 * static_cast<float>(counters)}, {900, 380});
       belowTransition(counter);
       Image& pill = counter.AddComponent<Image>();
       pill.sprite = "pill";
       pill.type = Image::Type::Sliced;
       pill.color = Color(0.f, 0.f, 0.f, 0.35f);
       pill.raycastTarget = false;
-      SceneObject& icon = UiRect(s, stem + "Icon", counter.transform(), {0, 0.5f}, {0, 0.5f}, {190, 0}, {300, 300});
+      SceneObject& icon = UiRect(s, stem + "Icon", counter.transform(), {0, 0.5f}, {0, 0.5f}, {170, 0}, {300, 300});
       Image& iconImage = icon.AddComponent<Image>();
       iconImage.sprite = entry.icon;
       iconImage.preserveAspect = true;
       iconImage.raycastTarget = false;
-      SceneObject& label = UiRect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {700, 0}, {700, 320});
+      SceneObject& label = UiRect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {620, 0}, {560, 320});
       Text& text = label.AddComponent<Text>();
       text.fontSize = 200;
       text.alignment = TextAnchor::MiddleLeft;

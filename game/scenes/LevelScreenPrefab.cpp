@@ -77,8 +77,8 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   ui.SetMaxLevelPrizeIconCount(config.maxLevelPrizeIconCount);
   Transform& canvas = canvasObject.transform();
 
-  // Top bar: level label and pause button.
-  SceneObject& indicator = UiRect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {0, -420}, {1500, 380});
+  // Top bar: pause button, level label, and (from the currencies) the coin counter at the right.
+  SceneObject& indicator = UiRect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {-150, -420}, {1300, 380});
   AddImage(indicator, "pill", Color(0.f, 0.f, 0.f, 0.35f)).type = Image::Type::Sliced;
   AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {700, 300});
   ui.levelText = &AddText(s, "LevelText", indicator.transform(), "1", 220, {330, 0}, {500, 300});
