@@ -44,6 +44,9 @@ struct ColliderEntry {
   uint64_t poseVersion = 0;  // transform version last placed (own objects)
   size_t slot = 0;           // its ColliderSlot
   PlacedShape placedShape{};  // where this step's trigger tests placed it
+  // Triggers and static colliders: where the collider stands. A static collider's own object mirrors it; a
+  // trigger gets an object only when a ray first asks for triggers.
+  btTransform pose = btTransform::getIdentity();
   uint64_t placedAt = 0;      // the trigger search that placed it
   // Set when no component of its object (nor of its body's) has an OnTriggerStay: the component lists'
   // versions it was found with, while they hold.
@@ -86,7 +89,8 @@ struct ColliderSlot {
   const Collider* collider = nullptr;
   const Transform* transform = nullptr;
   ColliderEntry* entry = nullptr;
-  btCollisionObject* object = nullptr;  // its own object, null for a body part
+  btCollisionObject* object = nullptr;  // its own object: a static collider's, a trigger's once a ray made it
+  bool ownPose = false;                 // a trigger or static collider, placed from its own transform
   // The BodySlot of the body it is a part of when it sits on the body's own transform, else -1: such a
   // collider moves its body while its transform is in cache, and the body pass skips reading it again.
   int64_t ownBody = -1;
@@ -368,11 +372,22 @@ struct PhysicsWorld::Impl {
   void AddPendingTriggersToRayWorld() {
     if (!triggersPending) return;
     for (ColliderEntry* e : triggerEntries) {
-      if (!e->object || e->inCollisionWorld) continue;
+      if (e->inCollisionWorld) continue;
+      if (!e->object) {
+        MakeOwnObject(*e);
+        colliderSlots[e->slot].object = e->object.get();
+      }
       triggerWorld.addCollisionObject(e->object.get(), kGroup, kMask);
       e->inCollisionWorld = true;
     }
     triggersPending = false;
+  }
+
+  // The ray world's objects stand where their triggers stood at the last step (they do not follow between).
+  void PlaceRayWorld() {
+    AddPendingTriggersToRayWorld();
+    for (ColliderEntry* e : triggerEntries) e->object->setWorldTransform(e->pose);
+    triggerWorld.updateAabbs();
   }
 
   BodyEntry* FindBody(const Transform& t) const {
@@ -469,18 +484,7 @@ struct PhysicsWorld::Impl {
       body->partsDirty = true;
       return;
     }
-    e.object = std::make_unique<btCollisionObject>();
-    e.object->setCollisionShape(e.btShape.get());
-    e.object->setUserPointer(&e);
-    e.object->setUserIndex(role == Role::Trigger ? kTagTrigger : kTagCollider);
-    if (role == Role::Trigger) {
-      // A kinematic, never-sleeping object: its pairs with kinematic and static sides keep being tested.
-      e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    } else {
-      e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    }
-    e.object->forceActivationState(DISABLE_DEACTIVATION);
-    e.object->setWorldTransform(ColliderPose(e));
+    e.pose = ColliderPose(e);
     e.poseVersion = e.transform->version();
     e.placed = true;
     if (role == Role::Trigger) {
@@ -489,9 +493,25 @@ struct PhysicsWorld::Impl {
                                        [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
       triggerEntries.insert(at, &e);
     } else {
+      MakeOwnObject(e);
       world.addCollisionObject(e.object.get(), kGroup, kMask);
       e.inCollisionWorld = true;
     }
+  }
+
+  // The Bullet object of a trigger or static collider, at its pose.
+  static void MakeOwnObject(ColliderEntry& e) {
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.btShape.get());
+    e.object->setUserPointer(&e);
+    e.object->setUserIndex(e.role == Role::Trigger ? kTagTrigger : kTagCollider);
+    if (e.role == Role::Trigger) {
+      e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    } else {
+      e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    e.object->forceActivationState(DISABLE_DEACTIVATION);
+    e.object->setWorldTransform(e.pose);
   }
 
   btTransform PartLocal(const BodyEntry& b, const ColliderEntry& e) const {
@@ -605,13 +625,15 @@ struct PhysicsWorld::Impl {
         e.btShape->setUserPointer(&e);
       }
       Attach(e, role, body);  // places its own object, if it has one
-    } else if (e.object && (!e.placed || version != e.poseVersion)) {
+    } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
       // Triggers and static colliders follow their transforms.
-      e.object->setWorldTransform(ColliderPose(e));
+      e.pose = ColliderPose(e);
+      if (e.object) e.object->setWorldTransform(e.pose);
       e.poseVersion = version;
       e.placed = true;
     }
     slot.object = e.object.get();
+    slot.ownPose = e.role == Role::Trigger || e.role == Role::Static;
     slot.ownBody = OwnBodySlot(e);
     slot.version = version;
     slot.epoch = bodyEpoch;
@@ -702,10 +724,12 @@ struct PhysicsWorld::Impl {
       }
       if (!moved) continue;
       slot.version = version;
-      if (slot.object) {
+      if (slot.ownPose) {
         // Triggers and static colliders follow their transforms.
-        slot.object->setWorldTransform(ColliderPose(t, slot.shape.offset));
-        slot.entry->poseVersion = version;
+        ColliderEntry& e = *slot.entry;
+        e.pose = ColliderPose(t, slot.shape.offset);
+        if (slot.object) slot.object->setWorldTransform(e.pose);
+        e.poseVersion = version;
       }
     }
     for (BodySlot& slot : bodySlots) {
@@ -811,7 +835,7 @@ struct PhysicsWorld::Impl {
     for (ColliderEntry* trigger : triggerEntries) {
       ColliderEntry& e = *trigger;
       detail::SweepBox box;
-      detail::WorldBounds(Placed(e, e.object->getWorldTransform()), box.lo, box.hi);
+      detail::WorldBounds(Placed(e, e.pose), box.lo, box.hi);
       // Two triggers pair when a rigid body is on one side that the other does not share.
       box.group = e.body ? static_cast<uint32_t>(e.body->slot) + 1 : 0;
       box.sensor = true;
@@ -1005,8 +1029,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
   impl_->world.rayTest(from, to, callback);
   if (hitTriggers) {
     // The same callback keeps the nearest hit of either world.
-    impl_->AddPendingTriggersToRayWorld();
-    impl_->triggerWorld.updateAabbs();
+    impl_->PlaceRayWorld();
     impl_->triggerWorld.rayTest(from, to, callback);
   }
   if (!callback.hasHit() || !callback.hitEntry) return false;
