@@ -89,7 +89,7 @@ struct ColliderSlot {
   const Collider* collider = nullptr;
   const Transform* transform = nullptr;
   ColliderEntry* entry = nullptr;
-  btCollisionObject* object = nullptr;  // its own object: a static collider's, a trigger's once a ray made it
+  btCollisionObject* object = nullptr;  // a static collider's own object, which mirrors its pose
   bool ownPose = false;                 // a trigger or static collider, placed from its own transform
   // The BodySlot of the body it is a part of when it sits on the body's own transform, else -1: such a
   // collider moves its body while its transform is in cache, and the body pass skips reading it again.
@@ -373,10 +373,7 @@ struct PhysicsWorld::Impl {
     if (!triggersPending) return;
     for (ColliderEntry* e : triggerEntries) {
       if (e->inCollisionWorld) continue;
-      if (!e->object) {
-        MakeOwnObject(*e);
-        colliderSlots[e->slot].object = e->object.get();
-      }
+      if (!e->object) MakeOwnObject(*e);
       triggerWorld.addCollisionObject(e->object.get(), kGroup, kMask);
       e->inCollisionWorld = true;
     }
@@ -469,6 +466,13 @@ struct PhysicsWorld::Impl {
     e.placed = false;
   }
 
+  // Lists of colliders kept in registration order.
+  static void InsertById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
+    const auto at = std::lower_bound(list.begin(), list.end(), &e,
+                                     [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+    list.insert(at, &e);
+  }
+
   void Attach(ColliderEntry& e, Role role, BodyEntry* body) {
     colliderSlots[e.slot].valid = false;
     e.role = role;
@@ -478,9 +482,7 @@ struct PhysicsWorld::Impl {
       bodySlots[body->slot].simple = false;
     }
     if (role == Role::BodyPart) {
-      auto at = std::lower_bound(body->parts.begin(), body->parts.end(), &e,
-                                 [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-      body->parts.insert(at, &e);
+      InsertById(body->parts, e);
       body->partsDirty = true;
       return;
     }
@@ -489,9 +491,7 @@ struct PhysicsWorld::Impl {
     e.placed = true;
     if (role == Role::Trigger) {
       triggersPending = true;
-      const auto at = std::lower_bound(triggerEntries.begin(), triggerEntries.end(), &e,
-                                       [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-      triggerEntries.insert(at, &e);
+      InsertById(triggerEntries, e);
     } else {
       MakeOwnObject(e);
       world.addCollisionObject(e.object.get(), kGroup, kMask);
@@ -628,11 +628,12 @@ struct PhysicsWorld::Impl {
     } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
       // Triggers and static colliders follow their transforms.
       e.pose = ColliderPose(e);
-      if (e.object) e.object->setWorldTransform(e.pose);
+      if (e.role == Role::Static) e.object->setWorldTransform(e.pose);
       e.poseVersion = version;
       e.placed = true;
     }
-    slot.object = e.object.get();
+    // A trigger's ray object, if a ray made one, is placed when a ray asks.
+    slot.object = e.role == Role::Static ? e.object.get() : nullptr;
     slot.ownPose = e.role == Role::Trigger || e.role == Role::Static;
     slot.ownBody = OwnBodySlot(e);
     slot.version = version;

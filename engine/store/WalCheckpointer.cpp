@@ -48,11 +48,6 @@ void WalCheckpointer::Drain() {
   done_.wait(lock, [this] { return completed_ >= requested_ || !db_; });
 }
 
-uint64_t WalCheckpointer::checkpoints() const {
-  std::lock_guard lock(mutex_);
-  return completed_;
-}
-
 void WalCheckpointer::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -29,14 +29,12 @@ class WalCheckpointer {
   void Request();
   // Waits until every request made so far has been carried out (tests, and a store about to close).
   void Drain();
-  // Checkpoints carried out so far, whether or not they copied everything.
-  uint64_t checkpoints() const;
 
  private:
   void Run();
 
   sqlite3* db_ = nullptr;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   uint64_t requested_ = 0;

@@ -3,21 +3,11 @@
 using engine::Ref;
 using engine::Transform;
 
-namespace {
-
-bool IsAncestorOrSelf(const Transform* candidate, const Transform& of) {
-  for (const Transform* t = &of; t; t = t->parent())
-    if (t == candidate) return true;
-  return false;
-}
-
-}  // namespace
-
 void ArmSpreadCache::Trace(const Transform& from, const Transform& other, Chain& chain) {
   chain.start = &from;
   chain.links.clear();
   const Transform* t = &from;
-  for (; t && !IsAncestorOrSelf(t, other); t = t->parent()) chain.links.push_back({t, t->ownVersion()});
+  for (; t && !other.IsChildOf(*t); t = t->parent()) chain.links.push_back({t, t->ownVersion()});
   chain.stop = t;
 }
 

@@ -32,7 +32,7 @@ void BuildAudio(Scene& s, const SoundCatalog& catalog) {
     sound.volume = e.volume;
     sound.pitch = e.pitch;
     sound.loop = e.loop;
-    sound.clip = e.clip;  // synthesized once when the assets loaded, shared by every level
+    sound.clip = e.clip;  // made once when the assets loaded (its samples on first play), shared by every level
     audio.sounds.push_back(sound);
   }
 }

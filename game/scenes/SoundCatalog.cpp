@@ -3,33 +3,9 @@
 #include "game/scenes/AssetFile.h"
 
 #include <fmt/format.h>
-#include <chrono>
 #include <set>
 
 namespace {
-
-// Sounds at least this long get a batch of their own (the tunes, far the longest to make).
-constexpr float kLongSoundSeconds = 1.f;
-
-struct PendingClip {
-  std::string name;
-  engine::SynthRecipe recipe;
-};
-
-std::vector<SoundClip::Clip> Synthesize(const std::vector<PendingClip>& clips) {
-  std::vector<SoundClip::Clip> made;
-  made.reserve(clips.size());
-  for (const PendingClip& c : clips) made.push_back(engine::Synth::MakeClip(c.name, c.recipe));
-  return made;
-}
-
-// A clip's samples are made the first time it is played, so a batch costs nothing to make here and now:
-// a worker thread would only wrap the recipes (and cost more to start than the wrapping).
-SoundClip::Batch StartBatch(std::vector<PendingClip> clips) {
-  std::promise<std::vector<SoundClip::Clip>> done;
-  done.set_value(Synthesize(clips));
-  return done.get_future().share();
-}
 
 float OptionalFloat(const AssetNode& node, const char* key, float def, float min, float max) {
   return node.Has(key) ? node.At(key).FloatInRange(min, max) : def;
@@ -90,17 +66,6 @@ engine::SynthTrack ReadTrack(const AssetNode& t, float soundSeconds) {
 
 }  // namespace
 
-const SoundClip::Clip& SoundClip::get() const {
-  static const Clip kNone;
-  if (!batch_.valid()) return kNone;
-  const std::vector<Clip>& made = batch_.get();
-  return index_ < made.size() ? made[index_] : kNone;
-}
-
-bool SoundClip::ready() const {
-  return !batch_.valid() || batch_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 SoundCatalog SoundCatalog::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
   const AssetNode root(json, file.string(), "");
@@ -127,23 +92,8 @@ SoundCatalog SoundCatalog::Load(const std::filesystem::path& file) {
       for (const AssetNode& t : s.At("tracks").Items()) e.recipe.tracks.push_back(ReadTrack(t, seconds));
     if (e.recipe.tones.empty() && e.recipe.tracks.empty())
       s.Fail("a sound with at least one entry in \"tones\" or \"tracks\" (what its clip is made of)");
+    e.clip = engine::Synth::MakeClip(e.name, e.recipe);
     catalog.sounds.push_back(std::move(e));
-  }
-  // Every recipe is valid: the clips are made while the caller goes on.
-  std::vector<PendingClip> shortOnes;
-  std::vector<size_t> shortIndex;
-  for (size_t i = 0; i < catalog.sounds.size(); ++i) {
-    SoundEntry& e = catalog.sounds[i];
-    if (e.recipe.seconds >= kLongSoundSeconds) {
-      e.clip = SoundClip(StartBatch({{e.name, e.recipe}}), 0);
-    } else {
-      shortIndex.push_back(i);
-      shortOnes.push_back({e.name, e.recipe});
-    }
-  }
-  if (!shortOnes.empty()) {
-    const SoundClip::Batch batch = StartBatch(std::move(shortOnes));
-    for (size_t k = 0; k < shortIndex.size(); ++k) catalog.sounds[shortIndex[k]].clip = SoundClip(batch, k);
   }
   return catalog;
 }
