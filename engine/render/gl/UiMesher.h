@@ -29,6 +29,9 @@ struct UiVertex {
   Color color;
   float textAtlas;  // 0: sprite atlas, 1: text atlas
   float greyed;     // 1: drawn desaturated (a disabled control)
+  // How bright a greyed control is, as a share of its luminance. It travels with the vertex, beside the two
+  // flags, so that the interface shader's inputs have the shapes of the world shader's (see GlRenderer).
+  float greyLevel = 0.75f;
 };
 
 class UiMesher {
