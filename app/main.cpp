@@ -22,6 +22,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,16 @@ std::filesystem::path FindAssets(const std::string& given) {
   for (const fs::path& candidate : {dir / "assets", dir / ".." / "assets", dir / ".." / ".." / "assets"})
     if (fs::exists(candidate / "data" / "levelScreen.json")) return fs::weakly_canonical(candidate);
   return dir / "assets";
+}
+
+// Starts `work` on a worker thread when one can be had, else leaves it to run at the first get().
+template <class Work>
+auto StartAhead(Work work) {
+  try {
+    return std::async(std::launch::async, std::move(work));
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(work));
+  }
 }
 
 }  // namespace
@@ -94,22 +105,17 @@ int main(int argc, char** argv) {
 
   // The save file opens on a worker while the assets are read and the window opens (SQLite checks the file
   // and starts its log, a few milliseconds of reads and disk flushes); nothing reads it before the first scene.
-  std::future<std::unique_ptr<engine::KeyValueStore>> storeOpening = std::async(
-      std::launch::async, [path = options.savePath] { return std::make_unique<engine::KeyValueStore>(path); });
+  std::future<std::unique_ptr<engine::KeyValueStore>> storeOpening =
+      StartAhead([path = options.savePath] { return std::make_unique<engine::KeyValueStore>(path); });
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
-  try {
-    RegisterGameScenes(world.scenes(), assets);
-  } catch (const AssetError& e) {
-    std::cerr << "fistline: " << e.what() << "\n";
-    engine::Prefs::Unbind();
-    return 2;
-  }
+  // The level files are read and checked on a worker while the window opens (it only touches the scene
+  // registry; the window touches the screen size and the services).
+  std::future<void> scenesRegistered = StartAhead([&world, &assets] { RegisterGameScenes(world.scenes(), assets); });
 
 #if FISTLINE_WINDOW
-  // The window comes after the assets (a bad asset stops the program before anything opens) and before the
-  // first scene, so that scene's sounds are made on the real mixer.
+  // The window comes before the first scene, so that scene's sounds are made on the real mixer.
   std::unique_ptr<app::WindowedLoop> window;
   if (windowed) {
     window = std::make_unique<app::WindowedLoop>();
@@ -119,11 +125,24 @@ int main(int argc, char** argv) {
         std::filesystem::path(options.savePath).parent_path() / "gl-programs.cache";
     if (!window->Open(world, options, assets.string(), programCache.string())) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
+      scenesRegistered.wait();
       engine::Prefs::Unbind();
       return 1;
     }
   }
 #endif
+
+  try {
+    scenesRegistered.get();
+  } catch (const AssetError& e) {
+    // A bad asset stops the program before any scene runs (a window that opened meanwhile closes again).
+    std::cerr << "fistline: " << e.what() << "\n";
+#if FISTLINE_WINDOW
+    if (window) window->Close(world);
+#endif
+    engine::Prefs::Unbind();
+    return 2;
+  }
 
   const std::unique_ptr<engine::KeyValueStore> store = storeOpening.get();
   engine::Prefs::Bind(store.get());

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -55,6 +57,23 @@ struct SdlApp::State {
   gl::GlRenderer renderer;
   bool rendererReady = false;
   SdlEventRouter router;
+
+  // The first frame builds its scene and lays out its interface on a worker while this thread has the driver
+  // build the code of the frame's pipelines: two costs of a few milliseconds each that only the start pays.
+  void FirstFrame(World& world, double realSeconds) {
+    auto build = [this, &world, realSeconds] {
+      world.Frame(realSeconds);
+      if (Scene* scene = world.scenes().active()) renderer.PrepareInterface(*scene);
+    };
+    std::future<void> built;
+    try {
+      built = std::async(std::launch::async, build);
+    } catch (const std::system_error&) {
+      build();  // no thread to spare: one after the other
+    }
+    renderer.WarmUp();
+    if (built.valid()) built.get();
+  }
 
   PointerSpace Space() const {
     PointerSpace s;
@@ -217,10 +236,11 @@ LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bo
     // The first frame has no previous one; it counts as one frame's worth of time.
     const double realSeconds = first ? 1.0 / fps : std::chrono::duration<double>(now - previous).count();
     previous = now;
-    first = false;
     world.screenWidth = std::max(1, space.pixelWidth);
     world.screenHeight = std::max(1, space.pixelHeight);
-    world.Frame(realSeconds);
+    if (first) s.FirstFrame(world, realSeconds);
+    else world.Frame(realSeconds);
+    first = false;
     if (Scene* scene = world.scenes().active()) {
       s.renderer.Render(*scene, world.screenWidth, world.screenHeight);
       stats.lastDrawCalls = s.renderer.lastFrame().drawCalls;

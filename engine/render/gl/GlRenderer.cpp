@@ -242,7 +242,6 @@ struct GlRenderer::State {
   FrameStats stats;
 
   GLuint litProgram = 0, flatProgram = 0;
-  bool flatProgramDrawn = false;
   GLint litViewProj = -1, litTexture = -1, litToLight = -1, litLightColor = -1, litAmbient = -1;
   GLint flatMatrix = -1, flatSprites = -1, flatText = -1;
 
@@ -275,6 +274,24 @@ struct GlRenderer::State {
   // Rows [0, textRowsSent) of the text texture hold the atlas's bytes; the rows below were never sent (the
   // texture starts undefined), and nothing samples them until a line lands there and they are.
   int textRowsSent = 0;
+
+  // The interface PrepareInterface laid out for the next Render of `preparedFor`.
+  const Scene* preparedFor = nullptr;
+  std::vector<UiVertex> preparedWorldUi, preparedScreenUi;
+
+  // The bound mesh's per-instance attributes read the instance buffer from its `first` instance on.
+  void PointInstancesAt(size_t first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t offset = first * sizeof(Instance);
+    for (GLuint a = 0; a < 4; ++a)
+      glVertexAttribPointer(kModel0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(offset + a * sizeof(Vector4)));
+    glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offset + offsetof(Instance, color)));
+    glVertexAttribPointer(kUvTransform, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offset + offsetof(Instance, uvTransform)));
+  }
+  void MeshInterface(Scene& scene, std::vector<UiVertex>& worldUi, std::vector<UiVertex>& screenUi);
 };
 
 const GpuMesh& GlRenderer::State::Mesh(MeshKind kind, const Vector3& size) {
@@ -343,7 +360,6 @@ void GlRenderer::State::DrawFlat(const std::vector<UiVertex>& vertices, const Ma
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-  flatProgramDrawn = true;
   CountDraw(static_cast<GLsizei>(vertices.size() / 3));
 }
 
@@ -359,6 +375,19 @@ void GlRenderer::State::UploadText() {
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, TextCache::kAtlasSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
                   text.pixels() + static_cast<size_t>(first) * TextCache::kAtlasSize);
   textRowsSent = std::max(textRowsSent, end);
+}
+
+void GlRenderer::State::MeshInterface(Scene& scene, std::vector<UiVertex>& worldUi, std::vector<UiVertex>& screenUi) {
+  // Labels first: filling the text atlas part-way means clearing it and laying the frame out again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    worldUi.clear();
+    screenUi.clear();
+    const bool worldOk = mesher->MeshWorldGraphics(scene, worldUi);
+    const bool screenOk = mesher->MeshCanvases(scene, screenUi);
+    if (worldOk && screenOk) break;
+    if (attempt == 0) text.Clear();
+    else Log::Warning("Renderer: this frame's text does not fit the {} px text atlas", TextCache::kAtlasSize);
+  }
 }
 
 GlRenderer::GlRenderer(std::string assetsDirectory) : state_(std::make_unique<State>()) {
@@ -467,6 +496,61 @@ bool GlRenderer::Init() {
   return true;
 }
 
+void GlRenderer::PrepareInterface(Scene& scene) {
+  State& s = *state_;
+  if (!s.ready) return;
+  s.MeshInterface(scene, s.preparedWorldUi, s.preparedScreenUi);
+  s.preparedFor = &scene;
+}
+
+void GlRenderer::WarmUp() {
+  State& s = *state_;
+  if (!s.ready) return;
+  // Geometry that covers no pixel: the box with an all-zero model matrix, a triangle of three equal corners.
+  // The driver still builds each pipeline's code for these draws, with the state the frame's opaque world and
+  // its interface are drawn with. The text texture stays out of it: the frame's first glyphs are uploaded into
+  // it, and a texture that a pending draw reads makes the upload wait for that draw.
+  const Instance nothing{Matrix4(0.f), Color(0, 0, 0, 0), Vector4(0.f)};
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
+  const GpuMesh& box = s.Mesh(MeshKind::Box, Vector3(1, 1, 1));
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &nothing, GL_STREAM_DRAW);
+  glUseProgram(s.litProgram);
+  glUniform1i(s.litTexture, 0);
+  glVertexAttrib4f(kVertexColor, 1, 1, 1, 1);
+  glBindVertexArray(box.vao);
+  s.PointInstancesAt(0);
+  glDrawElementsInstanced(GL_TRIANGLES, box.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
+  glUseProgram(s.flatProgram);
+  glUniform1i(s.flatSprites, 0);
+  glUniform1i(s.flatText, 1);
+  const UiVertex corner{Vector3(0.f), Vector2(0.f), Color(0, 0, 0, 0), 0, 0};
+  const UiVertex triangle[3] = {corner, corner, corner};
+  glBindVertexArray(s.flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
 void GlRenderer::Render(Scene& scene, int width, int height) {
   State& s = *state_;
   s.stats = {};
@@ -481,17 +565,16 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  // Labels first: filling the text atlas part-way means clearing it and laying the frame out again.
   std::vector<UiVertex> worldUi, screenUi;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    worldUi.clear();
-    screenUi.clear();
-    const bool worldOk = s.mesher->MeshWorldGraphics(scene, worldUi);
-    const bool screenOk = s.mesher->MeshCanvases(scene, screenUi);
-    if (worldOk && screenOk) break;
-    if (attempt == 0) s.text.Clear();
-    else Log::Warning("Renderer: this frame's text does not fit the {} px text atlas", TextCache::kAtlasSize);
+  if (s.preparedFor == &scene) {
+    worldUi = std::move(s.preparedWorldUi);
+    screenUi = std::move(s.preparedScreenUi);
+  } else {
+    s.MeshInterface(scene, worldUi, screenUi);
   }
+  s.preparedFor = nullptr;
+  s.preparedWorldUi.clear();
+  s.preparedScreenUi.clear();
   s.UploadText();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
@@ -576,22 +659,18 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
         const BatchKey& key = entry->first;
         if (key.translucent != translucent) continue;
         glBindVertexArray(key.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-        const size_t offset = first * sizeof(Instance);
-        for (GLuint a = 0; a < 4; ++a)
-          glVertexAttribPointer(kModel0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<void*>(offset + a * sizeof(Vector4)));
-        glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offset + offsetof(Instance, color)));
-        glVertexAttribPointer(kUvTransform, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offset + offsetof(Instance, uvTransform)));
+        s.PointInstancesAt(first);
         glBindTexture(GL_TEXTURE_2D, key.texture);
         const auto count = static_cast<GLsizei>(entry->second.size());
         glDrawElementsInstanced(GL_TRIANGLES, key.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
         s.CountDraw(key.mesh->indexCount / 3 * count);
       }
     };
+    // Opaque batches are drawn without blending: their fragments' alpha is 1 (material and textures alike),
+    // so blending would give the same pixels after reading every covered one back.
+    glDisable(GL_BLEND);
     drawBatches(false);
+    glEnable(GL_BLEND);
 
     // The tubes bend both ways, so both sides of their surface are drawn.
     glDisable(GL_CULL_FACE);
@@ -642,11 +721,6 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     }
   }
 
-  // Before the interface shader's first draw (the driver builds its code then: 4 ms on a software driver),
-  // the world goes to the rasterizer, whose threads draw it meanwhile. Later frames stay one batch: a flush
-  // makes a software driver pass over every tile twice.
-  if (!s.flatProgramDrawn) glFlush();
-
   // The interface over everything, in pixels with the origin at the bottom left.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -692,7 +766,6 @@ void GlRenderer::Shutdown() {
   if (s.litProgram) glDeleteProgram(s.litProgram);
   if (s.flatProgram) glDeleteProgram(s.flatProgram);
   s.litProgram = s.flatProgram = s.flatVao = s.instanceVbo = s.flatVbo = 0;
-  s.flatProgramDrawn = false;
   s.whiteTexture = s.spriteTexture = s.textTexture = 0;
   s.mesher.reset();
   s.text.Close();

@@ -14,6 +14,12 @@
 //  - Render() draws one frame of `scene` into the current framebuffer of size width x height pixels. It
 //    only reads the scene (meshes and glyphs it builds are cached inside the renderer), so it may be called
 //    at any point after the frame's end-of-frame step.
+//  - PrepareInterface() does the CPU half of the next Render() of `scene`: it lays out the interface and
+//    rasterizes its new glyphs into the text atlas, and touches no GL. WarmUp() has the driver build the code
+//    of the pipelines a frame draws with, drawing nothing visible. Neither touches what the other uses, so the
+//    first frame runs them on two threads at once (the scene is built and laid out on a worker while the GL
+//    thread warms up); any other call waits for both. The next Render() of that scene uses the prepared
+//    layout, so nothing may change the scene between the two.
 //  - lastFrame() reports the GL draw calls and triangles of the latest Render().
 //  - ReadPixels() reads back the current framebuffer as tightly packed RGBA8, rows bottom to top (GL order).
 //  - Shutdown() frees every GL object while the context is still current; it is safe to call twice and the
@@ -49,6 +55,8 @@ class GlRenderer {
   void SetProgramCache(std::string path);
 
   bool Init();
+  void PrepareInterface(engine::Scene& scene);
+  void WarmUp();
   void Render(engine::Scene& scene, int width, int height);
   FrameStats lastFrame() const;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);

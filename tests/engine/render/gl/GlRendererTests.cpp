@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace engine;
 using render_testing::OffscreenGl;
@@ -83,6 +84,14 @@ class GlRendererTest : public testing::Test {
     auto& image = MakeRect(canvas, r).AddComponent<Image>();
     image.color = color;
     return image;
+  }
+
+  Text& MakeLabel(Canvas& canvas, UIRect r, const char* text, int fontSize) {
+    Text& label = MakeRect(canvas, r).AddComponent<Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = TextAnchor::MiddleCenter;
+    return label;
   }
 
   void Draw() {
@@ -389,6 +398,53 @@ TEST_F(GlRendererTest, ARendererStartedFromItsProgramCacheDrawsTheSamePicture) {
   EXPECT_EQ(pictures[0], pictures[1]);
   EXPECT_GT(At(kWidth / 2, kHeight / 2).r, 100);
   EXPECT_GT(At(20, 20).g, 200);
+}
+
+TEST_F(GlRendererTest, AFirstFrameLaidOutOnAWorkerWhileTheDriverWarmsUpDrawsTheSamePicture) {
+  // The window's first frame: the interface is laid out (glyphs and all) on another thread while this one has
+  // the driver build its pipelines; the picture is the one a plain Render makes.
+  MakeCamera();
+  MakeMesh(MeshKind::Box, {-1, 0, 5}, Color::Red());
+  MakeMesh(MeshKind::Sphere, {1, 0, 5}, Color(0.f, 1.f, 0.f, 0.5f));
+  Canvas& canvas = MakeCanvas();
+  MakeImage(canvas, UIRect(0, 0, kWidth, kHeight), Color(0.f, 0.f, 0.f, 0.25f));
+  MakeLabel(canvas, {0, 0, kWidth, kHeight / 3}, "TAP", 30);
+  Draw();
+  const std::vector<uint8_t> plain = pixels;
+
+  renderer->WarmUp();
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+  EXPECT_EQ(pixels, plain) << "the warm-up draws nothing that shows";
+
+  renderer->Shutdown();
+  const char* assets = std::getenv("FISTLINE_ASSETS");
+  renderer = std::make_unique<gl::GlRenderer>(assets ? assets : "");
+  ASSERT_TRUE(renderer->Init());
+  tw.Frame();
+  std::thread layout([&] { renderer->PrepareInterface(tw.scene()); });
+  renderer->WarmUp();
+  layout.join();
+  renderer->Render(tw.scene(), kWidth, kHeight);
+  ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+  EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(GlRendererTest, APreparedLayoutServesOneRenderOnly) {
+  Canvas& canvas = MakeCanvas();
+  Text& label = MakeLabel(canvas, {0, 0, kWidth / 2, kHeight}, "AB", 30);
+  tw.Frame();
+  renderer->PrepareInterface(tw.scene());
+  renderer->Render(tw.scene(), kWidth, kHeight);
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+  EXPECT_GT(CountBright(0, kWidth / 2), 50);
+
+  // Laid out again for the next frame: the label moved to the right half.
+  label.rectTransform().SetAnchoredPosition({kWidth / 2.f, 0.f});
+  Draw();
+  EXPECT_EQ(CountBright(0, kWidth / 2), 0);
+  EXPECT_GT(CountBright(kWidth / 2, kWidth), 50);
 }
 
 TEST_F(GlRendererTest, ShutdownStopsDrawingAndReadingBack) {
