@@ -8,11 +8,11 @@
 # calls of a frame and the median and longest frame time (`--measure-frames`), and the stripped program plus
 # assets size.
 #
-#   bench/startup.sh [BUILD_DIR] [N]     default build/release, 10 runs
+#   bench/startup.sh [BUILD_DIR] [N]     default build/release, 21 runs
 set -euo pipefail
 
 build=${1:-build/release}
-runs=${2:-10}
+runs=${2:-21}
 game="$build/app/fistline"
 yard="$build/bench/yardstick"
 for p in "$game" "$yard"; do [ -x "$p" ] || { echo "startup.sh: $p is missing; build it first"; exit 1; }; done
@@ -31,11 +31,13 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One run of a program, appended to its figures.
+# One run of a program, appended to its figures. It starts after a short pause, so that the X server and the
+# machine have finished with the run before it (a window's teardown overlapped the next start otherwise).
 run_once() {
   local name=$1
   shift
   local start end
+  sleep 0.2
   start=$(date +%s.%N)
   /usr/bin/time -v -o "$tmp/$name.time" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err"
   end=$(date +%s.%N)
