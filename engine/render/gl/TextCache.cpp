@@ -47,7 +47,7 @@ bool TextCache::Open(const std::string& fontDirectory) {
 }
 
 void TextCache::Close() {
-  for (auto& [key, font] : opened_) TTF_CloseFont(font);
+  for (auto& [name, opened] : opened_) TTF_CloseFont(opened.font);
   opened_.clear();
   // The faces read from these until they closed.
   for (auto& [file, data] : fontFiles_) SDL_free(data.bytes);
@@ -62,10 +62,19 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
   if (faces_.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
   const std::string name = faces_.count(font) ? font : "DejaVuSans";
-  auto key = std::make_pair(name, pixelSize);
-  if (auto it = opened_.find(key); it != opened_.end()) return it->second;
-  // Every size of a face reads from one copy of its file in memory: opening and rasterizing from a file
-  // seeks and reads through it again for each size (measured: a third slower, at the first frame's labels).
+  if (auto it = opened_.find(name); it != opened_.end()) {
+    OpenedFont& opened = it->second;
+    if (opened.pixelSize != pixelSize) {
+      if (TTF_SetFontSize(opened.font, pixelSize) != 0) {
+        Log::Error("Text: cannot set font {} to {} px ({})", faces_[name], pixelSize, TTF_GetError());
+        return nullptr;
+      }
+      opened.pixelSize = pixelSize;
+    }
+    return opened.font;
+  }
+  // A face reads from one copy of its file in memory (bold falling back to regular shares it): rasterizing
+  // from the file seeks and reads through it again (measured: a third slower, at the first frame's labels).
   const std::string& file = faces_[name];
   auto data = fontFiles_.find(file);
   if (data == fontFiles_.end()) {
@@ -83,7 +92,7 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
     Log::Error("Text: cannot open font {} at {} px ({})", faces_[name], pixelSize, TTF_GetError());
     return nullptr;
   }
-  opened_[key] = face;
+  opened_[name] = OpenedFont{face, pixelSize};
   return face;
 }
 

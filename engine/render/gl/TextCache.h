@@ -61,7 +61,13 @@ class TextCache {
   TTF_Font* Face(const std::string& font, int pixelSize);
 
   std::map<std::string, std::string> faces_;  // font name -> file
-  std::map<std::pair<std::string, int>, TTF_Font*> opened_;
+  // One opened font per face, set to the size its last user asked for: every size of a face opened on its own
+  // kept its own FreeType face and text-shaping tables (over half a megabyte each for DejaVu Sans).
+  struct OpenedFont {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+  };
+  std::map<std::string, OpenedFont> opened_;
   struct FontFile {
     void* bytes = nullptr;  // SDL_LoadFile's, freed by Close
     size_t size = 0;
