@@ -767,6 +767,10 @@ void GlRenderer::Shutdown() {
   if (s.flatProgram) glDeleteProgram(s.flatProgram);
   s.litProgram = s.flatProgram = s.flatVao = s.instanceVbo = s.flatVbo = 0;
   s.whiteTexture = s.spriteTexture = s.textTexture = 0;
+  // A layout prepared for the next frame holds glyph places in the atlas that closes now.
+  s.preparedFor = nullptr;
+  s.preparedWorldUi.clear();
+  s.preparedScreenUi.clear();
   s.mesher.reset();
   s.text.Close();
   s.ready = false;
