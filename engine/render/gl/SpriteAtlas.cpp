@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <vector>
 
 namespace engine::gl {
 
@@ -62,47 +61,36 @@ void Fill(RgbaImage& img, const Shape& shape, Color color) {
     }
 }
 
-// How much of each pixel (row by row) a shape covers, with one pixel of anti-aliased edge, for shapes whose
-// value never changes faster than the distance moved (circles, boxes, segments, their unions and offsets): an
-// 8 x 8 block the shape cannot reach from its centre is left empty, and one it covers whole is full without a
-// per-pixel test. The coverage is exactly what Fill computes, several times faster.
+// Fill for shapes whose value never changes faster than the distance moved (circles, boxes, segments, their
+// unions and offsets): an 8 x 8 block the shape cannot reach from its centre is skipped, and one it covers
+// whole takes the colour without a per-pixel test. The pixels come out exactly as Fill makes them, several
+// times faster.
 template <typename Shape>
-std::vector<float> Coverage(int width, int height, const Shape& shape) {
+void FillDistance(RgbaImage& img, const Shape& shape, Color color) {
   constexpr int kBlock = 8;
   // From the block's centre to its farthest pixel centre, plus half a pixel of edge and a margin for rounding.
   const float reach = std::sqrt(2.f) * (kBlock / 2 - 0.5f) + 0.5f + 0.01f;
-  std::vector<float> coverage(static_cast<size_t>(width) * height, 0.f);
-  for (int by = 0; by < height; by += kBlock)
-    for (int bx = 0; bx < width; bx += kBlock) {
-      const float centre = shape(static_cast<float>(bx) + kBlock / 2, static_cast<float>(by) + kBlock / 2);
-      if (centre >= reach) continue;
-      const int endY = std::min(by + kBlock, height), endX = std::min(bx + kBlock, width);
-      for (int y = by; y < endY; ++y)
-        for (int x = bx; x < endX; ++x)
-          coverage[static_cast<size_t>(y) * width + x] =
-              centre <= -reach ? 1.f
-                               : std::clamp(0.5f - shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.f, 1.f);
-    }
-  return coverage;
-}
-
-// Paints `color` over the image where `coverage` (one value a pixel) says, as Fill does.
-void Paint(RgbaImage& img, const std::vector<float>& coverage, Color color) {
-  // A pixel covered whole by an opaque colour: Blend would give exactly the colour itself.
   const uint8_t solid[4] = {static_cast<uint8_t>(std::lround(std::clamp(color.r, 0.f, 1.f) * 255.f)),
                             static_cast<uint8_t>(std::lround(std::clamp(color.g, 0.f, 1.f) * 255.f)),
                             static_cast<uint8_t>(std::lround(std::clamp(color.b, 0.f, 1.f) * 255.f)), 255};
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      const float c = coverage[static_cast<size_t>(y) * img.width + x];
-      if (c >= 1.f && color.a >= 1.f) std::copy_n(solid, 4, &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4]);
-      else if (c * color.a > 0) Blend(img, x, y, c * color.a, color);
+  for (int by = 0; by < img.height; by += kBlock)
+    for (int bx = 0; bx < img.width; bx += kBlock) {
+      const float centre = shape(static_cast<float>(bx) + kBlock / 2, static_cast<float>(by) + kBlock / 2);
+      if (centre >= reach) continue;
+      const int endY = std::min(by + kBlock, img.height), endX = std::min(bx + kBlock, img.width);
+      if (centre <= -reach && color.a >= 1.f) {
+        // Covered whole by an opaque colour: Blend would give exactly the colour itself.
+        for (int y = by; y < endY; ++y)
+          for (int x = bx; x < endX; ++x) std::copy_n(solid, 4, &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4]);
+        continue;
+      }
+      for (int y = by; y < endY; ++y)
+        for (int x = bx; x < endX; ++x) {
+          const float d = shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          const float coverage = std::clamp(0.5f - d, 0.f, 1.f) * color.a;
+          if (coverage > 0) Blend(img, x, y, coverage, color);
+        }
     }
-}
-
-template <typename Shape>
-void FillDistance(RgbaImage& img, const Shape& shape, Color color) {
-  Paint(img, Coverage(img.width, img.height, shape), color);
 }
 
 RgbaImage RoundedRect(int w, int h, float radius) {
@@ -137,31 +125,22 @@ RgbaImage Face(bool happy, int variant) {
   return img;
 }
 
-// An open hand seen from the palm side: four fingers, a thumb and the palm, white so the era tints it. Every
-// era's hand has the same outline, so its two layers' coverage is worked out once and painted in each tint.
-struct HandShape {
-  static constexpr int kSize = 128;
-  std::vector<float> rim, palm;
-
-  HandShape() {
-    const auto hand = [](float x, float y) {
-      float d = RoundedBox(x, y, 62, 46, 28, 30, 12);
-      const float fingers[4][3] = {{40, 100, 7}, {55, 108, 7.5f}, {70, 106, 7.5f}, {84, 96, 6.5f}};
-      for (const auto& f : fingers) d = std::min(d, Segment(x, y, f[0], 60, f[0] + (f[0] - 62) * 0.12f, f[1], f[2]));
-      d = std::min(d, Segment(x, y, 36, 40, 14, 70, 8));
-      return d;
-    };
-    rim = Coverage(kSize, kSize, [&](float x, float y) { return hand(x, y) - 3.f; });
-    palm = Coverage(kSize, kSize, hand);
-  }
-
-  RgbaImage Painted(Color tint) const {
-    RgbaImage img(kSize, kSize);
-    Paint(img, rim, Color{tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, 1});
-    Paint(img, palm, tint);
-    return img;
-  }
-};
+// An open hand seen from the palm side: four fingers, a thumb and the palm, white with a darker rim so the
+// era tints it.
+RgbaImage Hand() {
+  constexpr int s = 128;
+  RgbaImage img(s, s);
+  const auto hand = [](float x, float y) {
+    float d = RoundedBox(x, y, 62, 46, 28, 30, 12);
+    const float fingers[4][3] = {{40, 100, 7}, {55, 108, 7.5f}, {70, 106, 7.5f}, {84, 96, 6.5f}};
+    for (const auto& f : fingers) d = std::min(d, Segment(x, y, f[0], 60, f[0] + (f[0] - 62) * 0.12f, f[1], f[2]));
+    d = std::min(d, Segment(x, y, 36, 40, 14, 70, 8));
+    return d;
+  };
+  FillDistance(img, [&](float x, float y) { return hand(x, y) - 3.f; }, Color{0.55f, 0.55f, 0.55f, 1});
+  FillDistance(img, hand, Color::White());
+  return img;
+}
 
 RgbaImage Coin() {
   constexpr int s = 64;
@@ -270,8 +249,12 @@ void SpriteAtlas::Build() {
     Add("emojiHappy" + std::to_string(i), Face(true, i));
     Add("emojiSad" + std::to_string(i), Face(false, i));
   }
-  const HandShape hand;
-  for (int era = 0; era < kEraCount; ++era) Add("era" + std::to_string(era), hand.Painted(EraColor(era)));
+  Add("hand", Hand());
+  for (int era = 0; era < kEraCount; ++era) {
+    SpriteInfo tinted = sprites_.at("hand");
+    tinted.tint = EraColor(era);
+    sprites_["era" + std::to_string(era)] = tinted;
+  }
   DumpAtlas(image_);
 }
 

@@ -2,7 +2,7 @@
 // The interface's pictures, drawn by our own code at start-up into one RGBA atlas so the whole interface
 // draws from a single texture: rounded "button" and "pill", "coin", "pause", "sliderBackground",
 // "sliderFill", the faces "emojiHappy0".."emojiHappy2" and "emojiSad0".."emojiSad2", the era hands
-// "era0".."era11", ground "arrow", a soft "particle" dot and a plain "white" texel block.
+// "era0".."era11" (one white "hand", tinted per era), ground "arrow", a soft "particle" dot and a plain "white" texel block.
 // Also the repeating ground and prop textures a material names by id ("stripes", "arrows", "checker").
 // Pure CPU work (no GL), so it can be checked without a context.
 #include "engine/core/Math.h"
@@ -32,14 +32,17 @@ struct SpriteInfo {
   int height = 0;
   // Nine-slice borders in pixels: left, bottom, right, top (all 0 for sprites that do not slice).
   Vector4 border{0, 0, 0, 0};
+  // What the picture is multiplied by where it is drawn: the era hands are one white hand in the atlas, each
+  // era's sprite that hand in the era's colour.
+  Color tint = Color::White();
 };
 
 class SpriteAtlas {
  public:
-  // Wide and low: the sprites fill 1024 x 388 texels, and the driver keeps a copy of all of it (a side need
+  // Wide and low: the sprites fill 1024 x 258 texels, and the driver keeps a copy of all of it (a side need
   // not be a power of two in GL ES 3.0).
   static constexpr int kWidth = 1024;
-  static constexpr int kHeight = 392;
+  static constexpr int kHeight = 260;
   static constexpr int kEraCount = 12;
 
   // Draws every sprite and packs them. Safe to call again (starts over).

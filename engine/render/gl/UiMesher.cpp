@@ -106,7 +106,8 @@ void UiMesher::MeshImage(const Image& image, const Matrix4& m, bool greyed, std:
   const bool flatten = image.rectTransform().canvas() != nullptr;
   UIRect r = image.rectTransform().rect();
   const float grey = greyed ? 1.f : 0.f;
-  const Color color = image.color;
+  const Color color{image.color.r * s.tint.r, image.color.g * s.tint.g, image.color.b * s.tint.b,
+                    image.color.a * s.tint.a};
 
   if (image.preserveAspect && image.type != Image::Type::Sliced && s.width > 0 && s.height > 0 && r.width > 0 &&
       r.height > 0) {

@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TubeRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/SpriteAtlas.h"
 #include "engine/ui/UI.h"
 #include "support/TestWorld.h"
 
@@ -13,6 +14,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -208,6 +210,21 @@ TEST_F(GlRendererTest, ImagesOfANonInteractableButtonAreGrey) {
   EXPECT_GT(grey.r, 20);
   EXPECT_EQ(grey.r, grey.g);
   EXPECT_EQ(grey.g, grey.b);
+}
+
+TEST_F(GlRendererTest, AnErasHandIsTheWhiteHandInTheErasColourTimesTheImageColour) {
+  Canvas& canvas = MakeCanvas();
+  Image& plain = MakeImage(canvas, {0, 0, kWidth / 2, kHeight}, Color::White());
+  plain.sprite = "era3";
+  Image& dimmed = MakeImage(canvas, {kWidth / 2, 0, kWidth / 2, kHeight}, Color(0.5f, 0.5f, 0.5f, 1.f));
+  dimmed.sprite = "era3";
+  Draw();
+  const Color era = gl::SpriteAtlas::EraColor(3);
+  auto byte = [](float v) { return static_cast<int>(std::lround(v * 255.f)); };
+  // The middle of the picture is the palm.
+  ExpectNear(At(kWidth / 4, kHeight / 2), {byte(era.r), byte(era.g), byte(era.b)}, 2, "white image");
+  ExpectNear(At(3 * kWidth / 4, kHeight / 2), {byte(era.r * 0.5f), byte(era.g * 0.5f), byte(era.b * 0.5f)}, 2,
+             "half-grey image");
 }
 
 TEST_F(GlRendererTest, TextDrawsGlyphsInsideItsRectangleOnly) {

@@ -12,12 +12,11 @@ namespace {
 
 std::vector<std::string> InterfaceSprites() {
   std::vector<std::string> ids = {"white", "button", "pill", "coin", "pause", "sliderBackground", "sliderFill",
-                                  "arrow", "particle"};
+                                  "arrow", "particle", "hand"};
   for (int i = 0; i < 3; ++i) {
     ids.push_back("emojiHappy" + std::to_string(i));
     ids.push_back("emojiSad" + std::to_string(i));
   }
-  for (int era = 0; era < SpriteAtlas::kEraCount; ++era) ids.push_back("era" + std::to_string(era));
   return ids;
 }
 
@@ -60,9 +59,22 @@ TEST(SpriteAtlas, RoundedSpritesHaveTransparentCornersAndSliceBorders) {
   }
 }
 
-TEST(SpriteAtlas, EraHandsAreTintedDifferently) {
+TEST(SpriteAtlas, EraHandsAreTheOneWhiteHandInEachErasColour) {
   SpriteAtlas atlas;
   atlas.Build();
+  const SpriteInfo* hand = atlas.Find("hand");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->tint, Color::White());
+  const int cx = static_cast<int>((hand->uvMin.x + hand->uvMax.x) * 0.5f * SpriteAtlas::kWidth);
+  const int cy = static_cast<int>((hand->uvMin.y + hand->uvMax.y) * 0.5f * SpriteAtlas::kHeight);
+  EXPECT_EQ(atlas.image().At(cx, cy), Color::White()) << "the palm is white, so the tint is the era's colour";
+  for (int era = 0; era < SpriteAtlas::kEraCount; ++era) {
+    const SpriteInfo* s = atlas.Find("era" + std::to_string(era));
+    ASSERT_NE(s, nullptr) << era;
+    EXPECT_EQ(s->uvMin, hand->uvMin) << era;
+    EXPECT_EQ(s->uvMax, hand->uvMax) << era;
+    EXPECT_EQ(s->tint, SpriteAtlas::EraColor(era)) << era;
+  }
   for (int a = 0; a < SpriteAtlas::kEraCount; ++a)
     for (int b = a + 1; b < SpriteAtlas::kEraCount; ++b)
       EXPECT_NE(SpriteAtlas::EraColor(a), SpriteAtlas::EraColor(b)) << a << " " << b;
