@@ -472,8 +472,11 @@ bool GlRenderer::Init() {
   glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, flatStride, reinterpret_cast<void*>(offsetof(UiVertex, textAtlas)));
   glBindVertexArray(0);
 
-  const uint8_t white[4] = {255, 255, 255, 255};
-  s.whiteTexture = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white, false);
+  // Untextured meshes sample a white texture made like the ground's (tiling, with a mip chain), so a
+  // software driver builds one fragment routine for both.
+  RgbaImage white(2, 2);
+  std::fill(white.pixels.begin(), white.pixels.end(), uint8_t{255});
+  s.whiteTexture = MakeRepeatingTexture(MipChain(std::move(white)));
   if (s.spritesBuilt.valid()) s.spritesBuilt.get();
   // No worker could be started, or this is a second Init after Shutdown released the pixels.
   if (s.sprites.image().pixels.empty()) s.sprites.Build();
