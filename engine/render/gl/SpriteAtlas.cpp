@@ -228,7 +228,6 @@ void SpriteAtlas::Add(const std::string& id, const RgbaImage& picture, Vector4 b
   shelfHeight_ = std::max(shelfHeight_, picture.height);
 }
 
-void DumpAtlas(const RgbaImage& img);
 void SpriteAtlas::Build() {
   image_ = RgbaImage(kWidth, kHeight);
   sprites_.clear();
@@ -255,13 +254,8 @@ void SpriteAtlas::Build() {
     tinted.tint = EraColor(era);
     sprites_["era" + std::to_string(era)] = tinted;
   }
-  DumpAtlas(image_);
 }
 
-}
-#include <cstdio>
-namespace engine::gl {
-void DumpAtlas(const RgbaImage& img) { if (const char* f = getenv("ATLAS_DUMP")) { FILE* o = fopen(f, "wb"); fwrite(img.pixels.data(), 1, img.pixels.size(), o); fclose(o); } }
 const SpriteInfo* SpriteAtlas::Find(const std::string& id) const {
   auto it = sprites_.find(id);
   return it == sprites_.end() ? nullptr : &it->second;
