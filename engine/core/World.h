@@ -12,6 +12,10 @@
 //  5. every Update;  6. routines whose waits are over resume;  7. tweens advance;  8. every LateUpdate;
 //  9. end of frame: deferred destroys, due delayed destroys, then a requested scene load;
 // 10. render (windowed runs, by the platform loop).
+//
+// Threads: a world, and everything its frames call (the services, the save store, the audio backend: the
+// "main thread" of their contracts), is used by one thread at a time. A frame may run on another thread than
+// the frame before it only when the hand-over is a join: the window runs its first frame on a worker.
 #include "engine/core/Application.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneManager.h"

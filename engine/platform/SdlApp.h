@@ -14,8 +14,8 @@
 //   the hook, World::Frame, Render, swap, then a sleep so frames come at the world's targetFrameRate (read
 //   each frame, since the game sets it). While the app is in the background no frame runs.
 // - The first frame's World::Frame runs on a worker thread (joined before that frame is drawn) while this
-//   thread warms the driver up; every later frame runs on the thread that called Run(). Game code in that
-//   first frame must not call the window or GL, which nothing above engine/ does.
+//   thread warms the driver up; every later frame runs on the thread that called Run() (see World.h on
+//   threads). Game code in that first frame must not call the window or GL, which nothing above engine/ does.
 // - The world's screen size follows the drawable size of the window, before each frame.
 // - Close() (also run by the destructor) frees the renderer's GL objects while the context is current, then
 //   the context and the window.

@@ -340,11 +340,9 @@ GLuint GlRenderer::State::TextureFor(const std::string& id) {
   if (auto pattern = PatternForTextureId(id)) {
     auto it = surfaceTextures.find(*pattern);
     if (it != surfaceTextures.end()) return it->second;
-    auto prepared = preparedSurfaces.find(*pattern);
-    const GLuint tex = MakeRepeatingTexture(prepared != preparedSurfaces.end() ? prepared->second
-                                                                              : MipChain(MakeSurfaceTexture(*pattern)));
-    if (prepared != preparedSurfaces.end()) preparedSurfaces.erase(prepared);
-    return surfaceTextures[*pattern] = tex;
+    const auto prepared = preparedSurfaces.extract(*pattern);
+    return surfaceTextures[*pattern] =
+               MakeRepeatingTexture(prepared ? std::move(prepared.mapped()) : MipChain(MakeSurfaceTexture(*pattern)));
   }
   if (reportedTextures.insert(id).second)
     Log::Warning("Renderer: unknown texture \"{}\" (expected a stripes, arrows or checker id); drawn untextured", id);
@@ -437,6 +435,16 @@ bool GlRenderer::Init() {
   s.flatMatrix = glGetUniformLocation(s.flatProgram, "uMatrix");
   s.flatSprites = glGetUniformLocation(s.flatProgram, "uSprites");
   s.flatText = glGetUniformLocation(s.flatProgram, "uText");
+  // What never changes is set once: the texture units and the light.
+  glUseProgram(s.litProgram);
+  glUniform1i(s.litTexture, 0);
+  glUniform3fv(s.litToLight, 1, glm::value_ptr(kToLight));
+  glUniform3fv(s.litLightColor, 1, glm::value_ptr(kLightColor));
+  glUniform3fv(s.litAmbient, 1, glm::value_ptr(kAmbient));
+  glUseProgram(s.flatProgram);
+  glUniform1i(s.flatSprites, 0);
+  glUniform1i(s.flatText, 1);
+  glUseProgram(0);
 
   glGenBuffers(1, &s.instanceVbo);
 
@@ -530,7 +538,6 @@ void GlRenderer::WarmUp() {
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &nothing, GL_STREAM_DRAW);
   glUseProgram(s.litProgram);
-  glUniform1i(s.litTexture, 0);
   glVertexAttrib4f(kVertexColor, 1, 1, 1, 1);
   glBindVertexArray(box.vao);
   s.PointInstancesAt(0);
@@ -542,8 +549,6 @@ void GlRenderer::WarmUp() {
   glDepthMask(GL_FALSE);
   glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
   glUseProgram(s.flatProgram);
-  glUniform1i(s.flatSprites, 0);
-  glUniform1i(s.flatText, 1);
   const UiVertex corner{Vector3(0.f), Vector2(0.f), Color(0, 0, 0, 0), 0, 0};
   const UiVertex triangle[3] = {corner, corner, corner};
   glBindVertexArray(s.flatVao);
@@ -584,9 +589,6 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, s.textTexture);
   glActiveTexture(GL_TEXTURE0);
-  glUseProgram(s.flatProgram);
-  glUniform1i(s.flatSprites, 0);
-  glUniform1i(s.flatText, 1);
 
   if (camera) {
     const Matrix4 viewProj = Projection(*camera, static_cast<float>(width) / static_cast<float>(height)) *
@@ -649,10 +651,6 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
 
     glUseProgram(s.litProgram);
     glUniformMatrix4fv(s.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(s.litTexture, 0);
-    glUniform3fv(s.litToLight, 1, glm::value_ptr(kToLight));
-    glUniform3fv(s.litLightColor, 1, glm::value_ptr(kLightColor));
-    glUniform3fv(s.litAmbient, 1, glm::value_ptr(kAmbient));
     // Generated meshes carry no vertex colour: the attribute reads as white.
     glVertexAttrib4f(kVertexColor, 1, 1, 1, 1);
 
