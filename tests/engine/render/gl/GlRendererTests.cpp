@@ -229,10 +229,7 @@ TEST_F(GlRendererTest, AnErasHandIsTheWhiteHandInTheErasColourTimesTheImageColou
 
 TEST_F(GlRendererTest, TextDrawsGlyphsInsideItsRectangleOnly) {
   Canvas& canvas = MakeCanvas();
-  Text& label = MakeRect(canvas, {0, 0, kWidth / 2, kHeight}).AddComponent<Text>();
-  label.text = "HELLO";
-  label.fontSize = 24;
-  label.alignment = TextAnchor::MiddleCenter;
+  Text& label = MakeLabel(canvas, {0, 0, kWidth / 2, kHeight}, "HELLO", 24);
   Draw();
   EXPECT_GT(CountBright(0, kWidth / 2), 50);
   EXPECT_EQ(CountBright(kWidth / 2, kWidth), 0);
@@ -245,20 +242,14 @@ TEST_F(GlRendererTest, TextDrawsGlyphsInsideItsRectangleOnly) {
 TEST_F(GlRendererTest, LabelsThatAppearInLaterFramesShowLikeTheFirst) {
   // Each new string lands in rows of the text atlas below the earlier ones; only those rows are sent again.
   Canvas& canvas = MakeCanvas();
-  Text& left = MakeRect(canvas, {0, 0, kWidth / 2, kHeight}).AddComponent<Text>();
-  left.text = "AB";
-  left.fontSize = 30;
-  left.alignment = TextAnchor::MiddleCenter;
+  MakeLabel(canvas, {0, 0, kWidth / 2, kHeight}, "AB", 30);
   Draw();
   const int leftBright = CountBright(0, kWidth / 2);
   EXPECT_GT(leftBright, 50);
   EXPECT_EQ(CountBright(kWidth / 2, kWidth), 0);
 
   for (const char* text : {"CD", "EF", "GH"}) {
-    Text& right = MakeRect(canvas, {kWidth / 2, 0, kWidth / 2, kHeight}).AddComponent<Text>();
-    right.text = text;
-    right.fontSize = 40;
-    right.alignment = TextAnchor::MiddleCenter;
+    Text& right = MakeLabel(canvas, {kWidth / 2, 0, kWidth / 2, kHeight}, text, 40);
     Draw();
     EXPECT_GT(CountBright(kWidth / 2, kWidth), 50) << text << " is drawn in the frame it first appears";
     EXPECT_EQ(CountBright(0, kWidth / 2), leftBright) << "the first label keeps its glyphs";
