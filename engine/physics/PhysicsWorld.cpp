@@ -54,7 +54,6 @@ struct ColliderEntry {
   uint64_t stayDeafOwnVersion = 0;
   const SceneObject* stayDeafBodyObject = nullptr;
   uint64_t stayDeafBodyVersion = 0;
-  bool inCollisionWorld = false;  // its own object has been added to its Bullet world
   bool placed = false;
   bool dead = false;
 };
@@ -126,9 +125,8 @@ using detail::Role;
 
 namespace {
 
-constexpr int kTagCollider = 1;  // a static collider's own object
+constexpr int kTagCollider = 1;  // a static collider's or a trigger's own object
 constexpr int kTagBody = 2;
-constexpr int kTagTrigger = 3;  // a trigger's own object, in the trigger world
 // Every object is in every group: the overlap filter below decides alone which pairs exist.
 constexpr int kGroup = btBroadphaseProxy::AllFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
@@ -315,8 +313,7 @@ struct PhysicsWorld::Impl {
   // The colliders attached as triggers, in registration order: a step walks these, not every collider.
   std::vector<ColliderEntry*> triggerEntries;
   detail::SweepAndPrune sweep;
-  std::vector<ColliderEntry*> sweepEntries;  // this step's placed colliders, parallel to sweepBoxes
-  std::vector<detail::SweepBox> sweepBoxes;
+  std::vector<detail::SweepBox> sweepBoxes;  // this step's boxes of the triggers, parallel to triggerEntries
   std::vector<TriggerPair> triggerHits;  // touching trigger pairs found this step, in sweep order
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order; dead ones go at the next sync
@@ -339,8 +336,8 @@ struct PhysicsWorld::Impl {
   // Kept between steps so a step allocates nothing once the scene has settled.
   std::vector<TriggerPair> overlapsNow;
   std::vector<std::pair<TriggerEvent, TriggerPair>> events;
-  std::vector<TriggerPair> enterScratch;  // used before any callback runs, so never borrowed
-  std::vector<TriggerPair> stayScratch;
+  // Used up before any callback runs, so never borrowed.
+  std::vector<TriggerPair> enterScratch, stayScratch;
   std::vector<Component*> receiverScratch;
 
   Impl() {
@@ -357,7 +354,7 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     for (auto& e : colliders)
-      if (e->object && e->inCollisionWorld) WorldOf(*e).removeCollisionObject(e->object.get());
+      if (e->object) WorldOf(*e).removeCollisionObject(e->object.get());
     for (auto& b : bodies)
       if (b->inWorld) world.removeRigidBody(b->body.get());
   }
@@ -372,15 +369,14 @@ struct PhysicsWorld::Impl {
   void AddPendingTriggersToRayWorld() {
     if (!triggersPending) return;
     for (ColliderEntry* e : triggerEntries) {
-      if (e->inCollisionWorld) continue;
-      if (!e->object) MakeOwnObject(*e);
+      if (e->object) continue;
+      MakeOwnObject(*e);
       triggerWorld.addCollisionObject(e->object.get(), kGroup, kMask);
-      e->inCollisionWorld = true;
     }
     triggersPending = false;
   }
 
-  // The ray world's objects stand where their triggers stood at the last step (they do not follow between).
+  // The ray world's objects are placed where their triggers stand now (Raycast syncs transforms first).
   void PlaceRayWorld() {
     AddPendingTriggersToRayWorld();
     for (ColliderEntry* e : triggerEntries) e->object->setWorldTransform(e->pose);
@@ -448,8 +444,7 @@ struct PhysicsWorld::Impl {
     if (e.body) bodySlots[e.body->slot].simple = false;
     if (e.role == Role::Trigger) std::erase(triggerEntries, &e);
     if (e.object) {
-      if (e.inCollisionWorld) WorldOf(e).removeCollisionObject(e.object.get());
-      e.inCollisionWorld = false;
+      WorldOf(e).removeCollisionObject(e.object.get());
       e.object.reset();
     }
     if (BodyEntry* b = e.body) {
@@ -495,7 +490,6 @@ struct PhysicsWorld::Impl {
     } else {
       MakeOwnObject(e);
       world.addCollisionObject(e.object.get(), kGroup, kMask);
-      e.inCollisionWorld = true;
     }
   }
 
@@ -504,7 +498,7 @@ struct PhysicsWorld::Impl {
     e.object = std::make_unique<btCollisionObject>();
     e.object->setCollisionShape(e.btShape.get());
     e.object->setUserPointer(&e);
-    e.object->setUserIndex(e.role == Role::Trigger ? kTagTrigger : kTagCollider);
+    e.object->setUserIndex(kTagCollider);
     if (e.role == Role::Trigger) {
       e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     } else {
@@ -830,7 +824,6 @@ struct PhysicsWorld::Impl {
   // in the sweep, and solids through the broadphase, so a solid no trigger comes near is never placed.
   void FindTriggerPairs() {
     triggerHits.clear();
-    sweepEntries.clear();
     sweepBoxes.clear();
     ++placeSerial;
     for (ColliderEntry* trigger : triggerEntries) {
@@ -840,18 +833,17 @@ struct PhysicsWorld::Impl {
       // Two triggers pair when a rigid body is on one side that the other does not share.
       box.group = e.body ? static_cast<uint32_t>(e.body->slot) + 1 : 0;
       box.sensor = true;
-      sweepEntries.push_back(&e);
       sweepBoxes.push_back(box);
     }
-    if (sweepEntries.empty()) return;
+    if (triggerEntries.empty()) return;
     for (const auto& [i, j] : sweep.Overlaps(sweepBoxes)) {
-      ColliderEntry* a = sweepEntries[i];
-      ColliderEntry* b = sweepEntries[j];
+      ColliderEntry* a = triggerEntries[i];
+      ColliderEntry* b = triggerEntries[j];
       if (detail::ShapesOverlap(a->placedShape, b->placedShape)) triggerHits.push_back(TriggerPair::Of(a, b));
     }
     SolidQuery query(*this);
-    for (size_t k = 0; k < sweepEntries.size(); ++k) {
-      query.trigger = sweepEntries[k];
+    for (size_t k = 0; k < triggerEntries.size(); ++k) {
+      query.trigger = triggerEntries[k];
       broadphase.aabbTest(ToBt(sweepBoxes[k].lo), ToBt(sweepBoxes[k].hi), query);
     }
   }
@@ -930,7 +922,7 @@ struct PhysicsWorld::Impl {
     pending.clear();
     // One walk of both sorted lists: exits, then enters, then stays, each in pair order. Pairs whose
     // collider left the world (disabled, deactivated, destroyed) end without an exit.
-    std::vector<TriggerPair> stays = std::move(stayScratch);
+    std::vector<TriggerPair>& stays = stayScratch;
     stays.clear();
     size_t i = 0;
     size_t j = 0;
@@ -949,8 +941,6 @@ struct PhysicsWorld::Impl {
     }
     for (const TriggerPair& k : enters) pending.emplace_back(TriggerEvent::Enter, k);
     for (const TriggerPair& k : stays) pending.emplace_back(TriggerEvent::Stay, k);
-    stays.clear();
-    stayScratch = std::move(stays);
     // The old list's storage becomes the next step's scratch.
     std::swap(overlapping, overlapsNow);
     ++dispatching;
@@ -998,16 +988,9 @@ void PhysicsWorld::SyncTransforms() {
 namespace {
 struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
   int layerMask;
-  bool hitTriggers;
   const ColliderEntry* hitEntry = nullptr;
 
-  ClosestHit(const btVector3& from, const btVector3& to, int mask, bool triggers)
-      : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return hitTriggers || o->hasContactResponse();  // Bullet's own callback would hit triggers too
-  }
+  ClosestHit(const btVector3& from, const btVector3& to, int mask) : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     // For a compound, Bullet reports the child index as the triangle index.
@@ -1026,7 +1009,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
   const float length = std::min(maxDistance, Physics::kMaxRayDistance);
   const btVector3 from = ToBt(ray.origin);
   const btVector3 to = ToBt(ray.origin + ray.direction * length);
-  ClosestHit callback(from, to, layerMask, hitTriggers);
+  ClosestHit callback(from, to, layerMask);
   impl_->world.rayTest(from, to, callback);
   if (hitTriggers) {
     // The same callback keeps the nearest hit of either world.
