@@ -358,27 +358,34 @@ struct HookReceiverCase {
 
 void PrintTo(const HookReceiverCase& c, std::ostream* os) { *os << c.name; }
 
-class OneHookReceivers : public ::testing::TestWithParam<HookReceiverCase> {};
+class OneHookReceivers : public ::testing::TestWithParam<HookReceiverCase> {
+ protected:
+  struct Rig {
+    SceneObject& zone;
+    SceneObject& mover;  // the body's object: the receivers go there
+  };
+  // A trigger zone at the origin and a kinematic body at `x` whose box sits on its own object or on a child,
+  // as the case says.
+  Rig ZoneAndMover(Scene& scene, float x) {
+    auto& zone = Spawn(scene, "zone");
+    Box(zone, {1, 1, 1}, true);
+    auto& mover = Spawn(scene, "mover", {x, 0, 0});
+    Body(mover, true);
+    if (GetParam().onBodyObject) Box(Spawn(scene, "part", {x, 0, 0}, &mover.transform()));
+    else Box(mover);
+    return {zone, mover};
+  }
+};
 
 TEST_P(OneHookReceivers, EachGetsEveryCallOfItsOwnHook) {
   TriggerLog log;
   TestWorld tw;
-  Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone");
-  Box(zone, {1, 1, 1}, true);
-  auto& mover = Spawn(scene, "mover", {-3, 0, 0});
-  Body(mover, true);
-  SceneObject* receiver = &mover;
-  if (GetParam().onBodyObject) {
-    Box(Spawn(scene, "part", {-3, 0, 0}, &mover.transform()));
-  } else {
-    Box(mover);
-  }
-  auto& stay = receiver->AddComponent<StayOnly>();
+  SceneObject& mover = ZoneAndMover(tw.EmptyScene(), -3).mover;
+  auto& stay = mover.AddComponent<StayOnly>();
   stay.log = &log;
-  auto& enter = receiver->AddComponent<EnterOnly>();
+  auto& enter = mover.AddComponent<EnterOnly>();
   enter.log = &log;
-  auto& exit = receiver->AddComponent<ExitOnly>();
+  auto& exit = mover.AddComponent<ExitOnly>();
   exit.log = &log;
 
   struct Step {
@@ -413,18 +420,9 @@ TEST_P(OneHookReceivers, AStayListenerAddedWhileAPairHoldsIsToldAtTheNextStep) {
   TriggerLog log;
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone");
-  Box(zone, {1, 1, 1}, true);
-  auto& mover = Spawn(scene, "mover", {0, 0, 0});
-  Body(mover, true);
-  SceneObject* receiver = &mover;
-  if (GetParam().onBodyObject) {
-    Box(Spawn(scene, "part", {0, 0, 0}, &mover.transform()));
-  } else {
-    Box(mover);
-  }
+  const auto [zone, mover] = ZoneAndMover(scene, 0);
   Steps(tw, 5);  // entered, then held with no listener on either side
-  auto& stay = receiver->AddComponent<StayOnly>();
+  auto& stay = mover.AddComponent<StayOnly>();
   stay.log = &log;
   Steps(tw, 1);
   EXPECT_EQ(log.Take(), Lines{"stayOnly.Stay(zone)"});
