@@ -86,13 +86,21 @@ float GateWorth(const Multiplier& gate) {
   return 0;
 }
 
-// Objects still sliding toward the character (not yet caught by the buff zone), relative to it.
+// The object when it is still sliding toward the character (alive, active, not yet caught by the buff
+// zone), else null.
+template <class T>
+const T* StillComing(const engine::Ref<T>& ref) {
+  const T* object = ref.get();
+  return object && ActiveInScene(*object) && !object->isBuff && !object->isBuffPlayer ? object : nullptr;
+}
+
+// Objects still sliding toward the character, relative to it.
 template <class T>
 void Collect(const std::vector<engine::Ref<T>>& objects, const engine::Vector3& player, float halfWidth, float worth,
              std::vector<Obstacle>& out) {
   for (const engine::Ref<T>& ref : objects) {
-    const T* object = ref.get();
-    if (!object || !ActiveInScene(*object) || object->isBuff || object->isBuffPlayer) continue;
+    const T* object = StillComing(ref);
+    if (!object) continue;
     const engine::Vector3 p = object->transform().position();
     out.push_back({p.x, p.z - player.z, halfWidth, worth});
   }
@@ -237,11 +245,10 @@ void Autopilot::FeedInput(engine::World& world) {
   }
 }
 
-const Autopilot::SceneIndex& Autopilot::Index(engine::Scene& scene) {
-  if (index_.scene == &scene && index_.anchor && !index_.movement.empty()) return index_;
-  const std::vector<engine::SceneObject*> roots = scene.rootObjects();
-  index_.scene = &scene;
-  index_.anchor = roots.empty() ? nullptr : roots.front();
+const Autopilot::SceneIndex& Autopilot::Index(engine::World& world, engine::Scene& scene) {
+  const uint64_t load = world.scenes().loadCount();
+  if (index_.load == load && !index_.movement.empty()) return index_;
+  index_.load = load;
   index_.movement = Refs(scene.FindObjectsOfType<MovementHandler>(true));
   index_.gates = Refs(scene.FindObjectsOfType<Multiplier>(true));
   index_.bombs = Refs(scene.FindObjectsOfType<Bomb>(true));
@@ -251,7 +258,7 @@ const Autopilot::SceneIndex& Autopilot::Index(engine::Scene& scene) {
 }
 
 void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
-  const SceneIndex& index = Index(scene);
+  const SceneIndex& index = Index(world, scene);
   MovementHandler* movement = nullptr;
   for (const engine::Ref<MovementHandler>& ref : index.movement)
     if (MovementHandler* m = ref.get(); m && ActiveInScene(*m)) {
@@ -268,8 +275,8 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
 
   std::vector<Obstacle> ahead;
   for (const engine::Ref<Multiplier>& ref : index.gates) {
-    const Multiplier* gate = ref.get();
-    if (!gate || !ActiveInScene(*gate) || gate->isBuff || gate->isBuffPlayer) continue;
+    const Multiplier* gate = StillComing(ref);
+    if (!gate) continue;
     const engine::Vector3 p = gate->transform().position();
     ahead.push_back({p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
   }
@@ -282,8 +289,8 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   if (!cubeLane_) {
     float nearest = 1e30f;
     for (const engine::Ref<FinishCube>& ref : index.cubes) {
-      const FinishCube* cube = ref.get();
-      if (!cube || !ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+      const FinishCube* cube = StillComing(ref);
+      if (!cube) continue;
       const engine::Vector3 p = cube->transform().position();
       if (p.z - player.z < nearest) {
         nearest = p.z - player.z;
@@ -293,8 +300,8 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   }
   if (cubeLane_) {
     for (const engine::Ref<FinishCube>& ref : index.cubes) {
-      const FinishCube* cube = ref.get();
-      if (!cube || !ActiveInScene(*cube) || cube->isBuff || cube->isBuffPlayer) continue;
+      const FinishCube* cube = StillComing(ref);
+      if (!cube) continue;
       const engine::Vector3 p = cube->transform().position();
       if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, p.z - player.z, kCubeHalfWidth, kCubeWorth});
     }

@@ -5,7 +5,6 @@
 // drags the finger toward it; when the completion panel shows it presses the next-level control. It never
 // calls the game's operations itself, so what it does is what a player could do.
 #include "engine/core/Ref.h"
-#include "engine/core/SceneObject.h"
 
 #include <atomic>
 #include <cstdint>
@@ -71,18 +70,17 @@ class Autopilot {
 
   // What the pilot looks at in the open scene, active or not, in creation order (the order a scene scan
   // gives). The track's objects are all built with their scene, so the lists are gathered once a scene:
-  // again only when the scene changed (its anchor, a root object of it, is gone) or was empty of them.
+  // again only when another scene was loaded (the registry's load count moved) or the lists were empty.
   // Destroyed ones read as empty; whether each one is active is read afresh every frame.
   struct SceneIndex {
-    const engine::Scene* scene = nullptr;
-    engine::Ref<engine::SceneObject> anchor;
+    std::optional<uint64_t> load;  // the registry's load count when the lists were gathered
     std::vector<engine::Ref<MovementHandler>> movement;
     std::vector<engine::Ref<Multiplier>> gates;
     std::vector<engine::Ref<Bomb>> bombs;
     std::vector<engine::Ref<Gold>> gold;
     std::vector<engine::Ref<FinishCube>> cubes;
   };
-  const SceneIndex& Index(engine::Scene& scene);
+  const SceneIndex& Index(engine::World& world, engine::Scene& scene);
 
   std::optional<int> levelsToPlay_;
   int completed_ = 0;

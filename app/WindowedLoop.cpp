@@ -28,9 +28,8 @@ class NoHaptics : public engine::HapticsBackend {
 
 struct WindowedLoop::State {
   engine::SdlApp window;
-  engine::SdlRumbleHaptics* rumble = nullptr;  // owned by the world's services
+  engine::SdlRumbleHaptics* rumble = nullptr;  // installed once the first frame is up; owned by the services
   bool mixerInstalled = false;
-  bool rumbleInstalled = false;
 
   void InstallRumble();
 };
@@ -64,11 +63,10 @@ bool WindowedLoop::Open(engine::World& world, const Options& options, const std:
 }
 
 void WindowedLoop::State::InstallRumble() {
-  if (rumbleInstalled) return;
+  if (rumble) return;
   auto device = std::make_unique<engine::SdlRumbleHaptics>();
   rumble = device.get();
   engine::Haptics::Install(std::move(device));
-  rumbleInstalled = true;
 }
 
 int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
@@ -122,8 +120,8 @@ void WindowedLoop::Close(engine::World& world) {
   State& s = *state_;
   // Sources of a scene still alive would call into a closed mixer; the silent backend takes them over.
   if (s.mixerInstalled) world.services().Set<engine::AudioBackend>(std::make_unique<engine::NullAudioBackend>());
-  if (s.rumbleInstalled) engine::Haptics::Install(std::make_unique<NoHaptics>());
-  s.mixerInstalled = s.rumbleInstalled = false;
+  if (s.rumble) engine::Haptics::Install(std::make_unique<NoHaptics>());
+  s.mixerInstalled = false;
   s.rumble = nullptr;
   s.window.Close();
 }

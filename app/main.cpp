@@ -125,9 +125,7 @@ int main(int argc, char** argv) {
         std::filesystem::path(options.savePath).parent_path() / "gl-programs.cache";
     if (!window->Open(world, options, assets.string(), programCache.string())) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
-      scenesRegistered.wait();
-      engine::Prefs::Unbind();
-      return 1;
+      return 1;  // the futures wait for their workers as they go
     }
   }
 #endif
@@ -140,7 +138,6 @@ int main(int argc, char** argv) {
 #if FISTLINE_WINDOW
     if (window) window->Close(world);
 #endif
-    engine::Prefs::Unbind();
     return 2;
   }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -170,9 +169,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
     dirty_ = true;
     SetRotation(worldRot);
-    SetPosition(worldPos);
+    SetPosition(worldPos);  // both mark it changed
+  } else {
+    LocalChanged();
   }
-  LocalChanged();
   gameObject().RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/SoundCatalog.h"
 
+#include "engine/audio/Synth.h"
 #include "game/scenes/AssetFile.h"
 
 #include <fmt/format.h>
@@ -84,15 +85,17 @@ SoundCatalog SoundCatalog::Load(const std::filesystem::path& file) {
     e.loop = s.At("loop").Bool();
     const float seconds = s.At("seconds").FloatInRange(0.01f, 600.f);
     e.seconds = seconds;
-    e.recipe.seconds = seconds;
-    e.recipe.seed = static_cast<uint32_t>(s.Has("seed") ? s.At("seed").IntInRange(0, 1 << 30) : 1);
+    // The clip keeps its recipe until it is first played; the entry needs only the clip.
+    engine::SynthRecipe recipe;
+    recipe.seconds = seconds;
+    recipe.seed = static_cast<uint32_t>(s.Has("seed") ? s.At("seed").IntInRange(0, 1 << 30) : 1);
     if (s.Has("tones"))
-      for (const AssetNode& t : s.At("tones").Items()) e.recipe.tones.push_back(ReadTone(t, seconds));
+      for (const AssetNode& t : s.At("tones").Items()) recipe.tones.push_back(ReadTone(t, seconds));
     if (s.Has("tracks"))
-      for (const AssetNode& t : s.At("tracks").Items()) e.recipe.tracks.push_back(ReadTrack(t, seconds));
-    if (e.recipe.tones.empty() && e.recipe.tracks.empty())
+      for (const AssetNode& t : s.At("tracks").Items()) recipe.tracks.push_back(ReadTrack(t, seconds));
+    if (recipe.tones.empty() && recipe.tracks.empty())
       s.Fail("a sound with at least one entry in \"tones\" or \"tracks\" (what its clip is made of)");
-    e.clip = engine::Synth::MakeClip(e.name, e.recipe);
+    e.clip = engine::Synth::MakeClip(e.name, recipe);
     catalog.sounds.push_back(std::move(e));
   }
   return catalog;

@@ -5,7 +5,6 @@
 // time the clip is played (a tune nobody plays costs neither start-up time nor memory). A recipe is checked
 // before Load returns.
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/Synth.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,8 +17,7 @@ struct SoundEntry {
   float pitch = 1;
   bool loop = false;
   double seconds = 0.1;
-  engine::SynthRecipe recipe;
-  std::shared_ptr<const engine::AudioClip> clip;  // made from `recipe`, `seconds` long
+  std::shared_ptr<const engine::AudioClip> clip;  // made from the entry's recipe, `seconds` long
 };
 
 struct SoundCatalog {
