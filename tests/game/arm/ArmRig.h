@@ -21,6 +21,9 @@ struct Joints {
 
 inline const engine::Vector3 kBoneScale{0.3f, 0.4f, 0.5f};
 
+// The punch's bow for 20 bones.
+inline float Bow(float x) { return (10.f - x) * 0.01f; }
+
 inline engine::Vector3 Mirrored(engine::Vector3 v) { return {-v.x, v.y, v.z}; }
 
 inline PlayerArm& MakeArm(engine::Scene& s, int n, bool right, Joints j = {}) {

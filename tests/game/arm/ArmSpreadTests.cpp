@@ -2,6 +2,7 @@
 // anything in between must still end with the bones where a fresh spread puts them.
 #include "game/arm/PlayerArm.h"
 
+#include "ArmRig.h"
 #include "support/TestWorld.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ Rig BuildRig(Scene& s, int bones) {
   r.arm->handBone = r.hand;
   for (int i = 0; i < bones; ++i) {
     Transform& bone = s.CreateObject("bone" + std::to_string(i), r.armObject).transform();
-    bone.SetLocalScale({0.3f, 0.4f, 0.5f});
+    bone.SetLocalScale(arm_testing::kBoneScale);
     r.arm->armBones.emplace_back(&bone);
   }
   r.arm->Init();
@@ -75,8 +76,6 @@ void ExpectFreshSpread(const PlayerArm& arm, const std::string& what) {
   }
 }
 
-float Bow(float x) { return (10.f - x) * 0.01f; }
-
 struct Change {
   const char* what;
   std::function<void(Rig&, Scene&)> apply;
@@ -84,6 +83,17 @@ struct Change {
   // hierarchy `apply` left.
   std::function<void(Rig&, Scene&)> then = nullptr;
 };
+
+// Makes the change (and its second move, if any), each followed by a spread that must match a fresh one.
+void ApplyAndExpect(const Change& change, Rig& rig, Scene& scene, const std::string& what) {
+  change.apply(rig, scene);
+  rig.arm->SetArmBonesToAnim();
+  ExpectFreshSpread(*rig.arm, what);
+  if (!change.then) return;
+  change.then(rig, scene);
+  rig.arm->SetArmBonesToAnim();
+  ExpectFreshSpread(*rig.arm, what + ", second move");
+}
 
 // Each change is made after a spread; the spread after it must match a fresh one. Joint changes act on the
 // arm's joints of the moment, so that they still bite after a joint has been reassigned. Some make the spread
@@ -106,7 +116,7 @@ const std::vector<Change>& Changes() {
       {"arm object turned", [](Rig& r, Scene&) { r.armObject->SetLocalRotation(Euler(0, 0, 60)); }},
       {"a bone moved by hand", [](Rig& r, Scene&) { r.arm->armBones[2]->SetPosition({9, 9, 9}); }},
       {"a bone turned by hand", [](Rig& r, Scene&) { r.arm->armBones.back()->SetRotation(Euler(0, 180, 0)); }},
-      {"the arm punched", [](Rig& r, Scene&) { r.arm->SetArmPosition(r.root->position() + Vector3(0, 1, 6), Bow); }},
+      {"the arm punched", [](Rig& r, Scene&) { r.arm->SetArmPosition(r.root->position() + Vector3(0, 1, 6), arm_testing::Bow); }},
       {"forearm joint reassigned",
        [](Rig& r, Scene& s) {
          Transform& other = s.CreateObject("otherElbow", r.model).transform();
@@ -164,14 +174,7 @@ TEST(ArmSpread, EachChangeEndsWhereAFreshSpreadWould) {
       Scene& scene = tw.EmptyScene();
       Rig rig = BuildRig(scene, n);
       rig.arm->SetArmBonesToAnim();
-      const std::string what = std::string(change.what) + " (" + std::to_string(n) + " bones)";
-      change.apply(rig, scene);
-      rig.arm->SetArmBonesToAnim();
-      ExpectFreshSpread(*rig.arm, what);
-      if (!change.then) continue;
-      change.then(rig, scene);
-      rig.arm->SetArmBonesToAnim();
-      ExpectFreshSpread(*rig.arm, what + ", second move");
+      ApplyAndExpect(change, rig, scene, std::string(change.what) + " (" + std::to_string(n) + " bones)");
     }
   }
 }
@@ -186,14 +189,7 @@ TEST(ArmSpread, ChangesInTurnOnOneArm) {
   for (int round = 0; round < 2; ++round)
     for (const Change& change : Changes()) {
       const std::string what = std::string(change.what) + ", round " + std::to_string(round);
-      change.apply(rig, scene);
-      rig.arm->SetArmBonesToAnim();
-      ExpectFreshSpread(*rig.arm, what);
-      if (change.then) {
-        change.then(rig, scene);
-        rig.arm->SetArmBonesToAnim();
-        ExpectFreshSpread(*rig.arm, what + ", second move");
-      }
+      ApplyAndExpect(change, rig, scene, what);
       rig.arm->SetArmBonesToAnim();
       ExpectFreshSpread(*rig.arm, what + ", again");
     }

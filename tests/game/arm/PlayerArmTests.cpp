@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace engine;
+using arm_testing::Bow;
 using arm_testing::kBoneScale;
 using arm_testing::MakeArm;
 using testing_support::TestWorld;
@@ -20,8 +21,6 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance,
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
-
-float Bow(float x) { return (10.f - x) * 0.01f; }  // the punch's bow for 20 bones
 
 struct SpreadCase {
   int n;
