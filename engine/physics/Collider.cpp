@@ -93,14 +93,10 @@ Bounds Collider::bounds() const {
   return b;
 }
 
-void Collider::OnEnable() {
-  world_ = &scene().System<PhysicsWorld>();
-  world_->Add(*this);
-}
+void Collider::OnEnable() { scene().System<PhysicsWorld>().Add(*this, link_); }
 
 void Collider::OnDisable() {
-  if (world_) world_->Remove(*this);
-  world_ = nullptr;
+  if (link_.world) link_.world->Remove(link_);
 }
 
 }  // namespace engine

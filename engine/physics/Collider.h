@@ -9,6 +9,7 @@
 // change up before its next step or query.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BodyState.h"
 #include "engine/physics/Bounds.h"
 
 #include <cstdint>
@@ -16,10 +17,8 @@
 namespace engine {
 
 class Rigidbody;
-class PhysicsWorld;
 
 namespace detail {
-struct ColliderEntry;
 
 // A collider's shape in world units, in the frame of its object's world position and rotation (the world
 // scale is baked in). What the physics world builds its shapes from and what ClosestPoint and bounds use.
@@ -50,6 +49,8 @@ class Collider : public Component {
   Bounds bounds() const;
   // The shape as the physics world sees it (world scale applied).
   detail::ColliderShape worldShape() const;
+  // The same for a given world scale (the physics world's sync knows it already).
+  detail::ColliderShape worldShape(const Vector3& lossyScale) const { return ComputeShape(lossyScale); }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -58,9 +59,7 @@ class Collider : public Component {
   virtual detail::ColliderShape ComputeShape(const Vector3& lossyScale) const = 0;
 
  private:
-  friend class PhysicsWorld;
-  PhysicsWorld* world_ = nullptr;
-  detail::ColliderEntry* entry_ = nullptr;
+  detail::ColliderLink link_;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Scene queries and global physics settings, acting on the active scene's PhysicsWorld.
+// Scene queries acting on the active scene's PhysicsWorld (whose own settings, such as gravity, are its own).
 // Includes every physics header, so game code needs only this one.
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
@@ -31,9 +31,6 @@ class Physics {
   static constexpr int kAllLayers = ~0;
   // Rays longer than this are cut to it (single-precision physics loses accuracy far away).
   static constexpr float kMaxRayDistance = 100000.f;
-
-  // Acceleration of every dynamic body with useGravity, read at each step.
-  static inline Vector3 gravity{0.f, -9.81f, 0.f};
 
   // The closest collider hit along `ray` within maxDistance whose object's layer is in layerMask; triggers
   // only when hitTriggers. Moves made by code since the last step are seen. False without a scene or hit.

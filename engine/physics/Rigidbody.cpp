@@ -9,64 +9,61 @@ namespace engine {
 
 void Rigidbody::SetMass(float mass) {
   assert(mass > 0.f && "Rigidbody::SetMass: a mass must be positive");
-  mass_ = mass > kMinMass ? mass : kMinMass;
+  state_.mass = mass > kMinMass ? mass : kMinMass;
   Changed();
 }
 
 void Rigidbody::SetKinematic(bool value) {
-  isKinematic_ = value;
+  state_.isKinematic = value;
   Changed();
 }
 
 void Rigidbody::Changed() {
-  if (world_) world_->Touch(*this);
+  if (state_.world) state_.world->Touch(state_);
 }
 
 Vector3 Rigidbody::velocity() const {
   Vector3 linear, angular;
-  if (!velocitySet_ && world_ && world_->ReadVelocities(*this, linear, angular)) return linear;
-  return velocity_;
+  if (!state_.velocitySet && state_.world && state_.world->ReadVelocities(state_, linear, angular)) return linear;
+  return state_.velocity;
 }
 
 Vector3 Rigidbody::angularVelocity() const {
   Vector3 linear, angular;
-  if (!angularVelocitySet_ && world_ && world_->ReadVelocities(*this, linear, angular)) return angular;
-  return angularVelocity_;
+  if (!state_.angularVelocitySet && state_.world && state_.world->ReadVelocities(state_, linear, angular))
+    return angular;
+  return state_.angularVelocity;
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-  velocity_ = v;
-  velocitySet_ = true;
+  state_.velocity = v;
+  state_.velocitySet = true;
   Changed();
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-  angularVelocity_ = w;
-  angularVelocitySet_ = true;
+  state_.angularVelocity = w;
+  state_.angularVelocitySet = true;
   Changed();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * mass_; break;
-    case ForceMode::Impulse: deltaVelocity_ += force / mass_; break;
-    case ForceMode::VelocityChange: deltaVelocity_ += force; break;
+    case ForceMode::Force: state_.force += force; break;
+    case ForceMode::Acceleration: state_.force += force * state_.mass; break;
+    case ForceMode::Impulse: state_.deltaVelocity += force / state_.mass; break;
+    case ForceMode::VelocityChange: state_.deltaVelocity += force; break;
   }
 }
 
-void Rigidbody::AddTorque(const Vector3& torque) { torque_ += torque; }
+void Rigidbody::AddTorque(const Vector3& torque) { state_.torque += torque; }
 
-bool Rigidbody::isSimulated() const { return world_ && world_->IsSimulated(*this); }
+bool Rigidbody::isSimulated() const { return state_.world && state_.world->IsSimulated(state_); }
 
-void Rigidbody::OnEnable() {
-  world_ = &scene().System<PhysicsWorld>();
-  world_->Add(*this);
-}
+void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().Add(*this, state_); }
 
 void Rigidbody::OnDisable() {
-  if (world_) world_->Remove(*this);
-  world_ = nullptr;
+  if (state_.world) state_.world->Remove(state_);
 }
 
 }  // namespace engine

@@ -14,14 +14,9 @@
 // The body takes part while the component is enabled and its object is active.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BodyState.h"
 
 namespace engine {
-
-class PhysicsWorld;
-
-namespace detail {
-struct BodyEntry;
-}
 
 enum class ForceMode {
   Force,           // continuous, mass-dependent: Δv = f/m·dt
@@ -34,13 +29,13 @@ class Rigidbody final : public Component {
  public:
   static constexpr float kMinMass = 1e-7f;
 
-  float mass() const { return mass_; }
+  float mass() const { return state_.mass; }
   // Masses at or below zero are a programmer error: they assert and are raised to kMinMass.
   void SetMass(float mass);
-  bool isKinematic() const { return isKinematic_; }
+  bool isKinematic() const { return state_.isKinematic; }
   void SetKinematic(bool value);
-  bool useGravity() const { return useGravity_; }
-  void SetUseGravity(bool value) { useGravity_ = value; }
+  bool useGravity() const { return state_.useGravity; }
+  void SetUseGravity(bool value) { state_.useGravity = value; }
 
   // World-space velocities: as of the last step, or as set by code since.
   Vector3 velocity() const;
@@ -60,22 +55,9 @@ class Rigidbody final : public Component {
   void OnDisable() override;
 
  private:
-  friend class PhysicsWorld;
   // Tells the world that more than the transform changed (it skips that check on bodies that were not told).
   void Changed();
-  float mass_ = 1.f;
-  bool isKinematic_ = false;
-  bool useGravity_ = true;
-  bool velocitySet_ = false;
-  bool angularVelocitySet_ = false;
-  Vector3 velocity_{0, 0, 0};
-  Vector3 angularVelocity_{0, 0, 0};
-  // Pending until the next step: the continuous force and torque (N, N·m) and the instant velocity change.
-  Vector3 force_{0, 0, 0};
-  Vector3 torque_{0, 0, 0};
-  Vector3 deltaVelocity_{0, 0, 0};
-  PhysicsWorld* world_ = nullptr;
-  detail::BodyEntry* entry_ = nullptr;
+  detail::BodyState state_;
 };
 
 }  // namespace engine

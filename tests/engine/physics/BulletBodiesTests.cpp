@@ -31,15 +31,17 @@ TEST(Bodies, DynamicBodyFallsUnderGravityAndWritesItsPoseBack) {
   EXPECT_EQ(floating.transform().position(), Vector3(5, 10, 0)) << "useGravity off: it stays";
 }
 
-TEST(Bodies, GravityIsReadEachStep) {
-  const Vector3 saved = Physics::gravity;
+TEST(Bodies, GravityIsTheWorldsAndReadEachStep) {
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
   auto& ball = Spawn(scene, "ball");
   auto& rb = Body(ball, false, true);
-  Physics::gravity = {0, 0, 5};
+  auto& physics = scene.System<PhysicsWorld>();
+  EXPECT_EQ(physics.gravity(), Vector3(0, -9.81f, 0));
+  Steps(tw, 1);
+  physics.SetGravity({0, 0, 5});
+  rb.SetVelocity({0, 0, 0});
   Steps(tw, 10);
-  Physics::gravity = saved;
   EXPECT_NEAR(rb.velocity().z, 5.f * kDt * 10, 1e-4f);
   EXPECT_NEAR(rb.velocity().y, 0.f, 1e-6f);
 }

@@ -1,0 +1,59 @@
+#pragma once
+// Finds the touching trigger pairs of a step, at the poses the step starts from (it runs right after the
+// simulation's collision detection, when Bullet's broadphase holds every solid's box at those poses).
+//
+// The cost follows what changed, not what exists:
+// - only pairs that someone hears on at least one side are looked for (TriggerListeners): the listeners
+//   search, the rest are only searched for;
+// - a pair whose two sides stand exactly where they stood at the last search keeps its answer: it is
+//   neither looked for nor tested again, and nothing that rests (a pile of dropped track objects, a fallen
+//   body, a zone) is walked for it;
+// - a listener meets the other triggers by their boxes and the solids through Bullet's broadphase.
+// Whether a pair touches is decided by exact tests of the shapes. Internal to engine/physics.
+#include "engine/physics/BulletBodies.h"
+#include "engine/physics/TriggerListeners.h"
+#include "engine/physics/TriggerPair.h"
+
+#include <vector>
+
+namespace engine::detail {
+
+class TriggerSearch {
+ public:
+  TriggerSearch(Registry& registry, BulletBodies& bodies, TriggerListeners& listeners)
+      : reg_(registry), bodies_(bodies), listeners_(listeners) {}
+
+  // The pairs touching now, from those that touched after the last search (sorted, as found() gives them).
+  void Find(const std::vector<TriggerPair>& previous);
+  // Sorted by the two ids; the same until the next Find (a step that runs no substep keeps the last answer).
+  const std::vector<TriggerPair>& found() const { return found_; }
+  // Pairs the last search tested exactly.
+  size_t testedCount() const { return testedCount_; }
+  // Before entries are freed: drops the pairs that name colliders that left.
+  void DropDead();
+
+ private:
+  friend struct SolidQuery;
+  // Places the collider for this search; true when its place differs from the last search's.
+  bool Refresh(ColliderEntry& e);
+  bool Moved(const ColliderEntry& e) const { return e.movedAt == serial_; }
+  void Test(ColliderEntry& a, ColliderEntry& b);
+  void Against(ColliderEntry& listener, const std::vector<ColliderEntry*>& triggers, bool solidListener);
+  void RefreshListeningSolids();
+
+  Registry& reg_;
+  BulletBodies& bodies_;
+  TriggerListeners& listeners_;
+  uint64_t serial_ = 0;  // counts searches
+  std::vector<ColliderEntry*> listening_;      // triggers someone hears, registration order
+  std::vector<ColliderEntry*> deaf_;           // the other triggers
+  std::vector<ColliderEntry*> movedDeaf_;      // those of `deaf_` that moved since the last search
+  std::vector<ColliderEntry*> solids_;         // solids someone hears
+  uint64_t solidsAttachSerial_ = ~uint64_t{0};
+  uint64_t solidsEpoch_ = 0;
+  std::vector<TriggerPair> tested_;  // touching pairs decided by a test in this search
+  std::vector<TriggerPair> found_;
+  size_t testedCount_ = 0;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,196 @@
+// The trigger search keeps its answers between steps and looks again only where something moved or
+// someone listens: what it reports must still be what a search of every pair from scratch would find.
+#include "PhysicsTestSupport.h"
+
+#include "engine/core/Random.h"
+#include "engine/physics/ShapeOverlap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace engine;
+using namespace physics_test;
+using testing_support::TestWorld;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct Piece {
+  SceneObject* object;
+  Collider* collider;
+  bool body;
+  bool listens;
+};
+
+// Every pair that touches, worked out from the colliders' shapes where their transforms stand, with the
+// pair rules of the physics world: at least one trigger, at least one body, not one body twice.
+std::set<std::pair<int, int>> TouchingFromScratch(const std::vector<Piece>& pieces) {
+  std::vector<detail::PlacedShape> placed;
+  for (const Piece& p : pieces) {
+    const Transform& t = p.collider->transform();
+    const detail::ColliderShape shape = p.collider->worldShape();
+    placed.push_back(detail::Place(shape, t.position() + t.rotation() * shape.offset, glm::mat3_cast(t.rotation()),
+                                   1e-4f));
+  }
+  std::set<std::pair<int, int>> touching;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const Piece& a = pieces[i];
+      const Piece& b = pieces[j];
+      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+      if (!a.body && !b.body) continue;
+      if (detail::ShapesOverlap(placed[i], placed[j]))
+        touching.emplace(static_cast<int>(i), static_cast<int>(j));
+    }
+  return touching;
+}
+
+// What the recorders of the pieces that listen would log for the change from `before` to `now`.
+Lines Expected(const std::vector<Piece>& pieces, const std::set<std::pair<int, int>>& before,
+               const std::set<std::pair<int, int>>& now) {
+  Lines lines;
+  auto tell = [&](const std::pair<int, int>& pair, const char* what) {
+    const Piece& a = pieces[static_cast<size_t>(pair.first)];
+    const Piece& b = pieces[static_cast<size_t>(pair.second)];
+    if (a.listens) lines.push_back(a.object->name() + "." + what + "(" + b.object->name() + ")");
+    if (b.listens) lines.push_back(b.object->name() + "." + what + "(" + a.object->name() + ")");
+  };
+  for (const auto& pair : before)
+    if (!now.count(pair)) tell(pair, "Exit");
+  for (const auto& pair : now) tell(pair, before.count(pair) ? "Stay" : "Enter");
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Objects that wander, rest for a while, jump away and come back to the very place they left, among
+// listeners that move and listeners that stand still: step after step, the log matches the search from
+// scratch.
+TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    TriggerLog log;
+    TestWorld tw;
+    Scene& scene = tw.EmptyScene();
+    RandomGenerator random(seed);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 36; ++i) {
+      const bool body = i % 3 != 0;
+      const bool trigger = i % 2 == 0 || !body;
+      const bool listens = i % 5 == 0;
+      auto& o = Spawn(scene, "o" + std::to_string(i),
+                      {random.Range(-4.f, 4.f), random.Range(-1.f, 1.f), random.Range(-4.f, 4.f)});
+      if (body) Body(o, true);
+      Collider* c = i % 4 == 1 ? static_cast<Collider*>(&Sphere(o, random.Range(0.3f, 0.9f), trigger))
+                               : &Box(o, {random.Range(0.4f, 2.f), random.Range(0.4f, 2.f), random.Range(0.4f, 2.f)},
+                                      trigger);
+      if (listens) Record(o, log);
+      pieces.push_back({&o, c, body, listens});
+    }
+    std::set<std::pair<int, int>> before;
+    std::map<int, Vector3> away;  // pieces that jumped, and where they left from
+    for (int step = 0; step < 120; ++step) {
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        Transform& t = pieces[i].object->transform();
+        const int roll = random.Range(0, 10);
+        const int key = static_cast<int>(i);
+        if (away.count(key)) {
+          if (roll < 3) {
+            t.SetPosition(away[key]);
+            away.erase(key);
+          }
+        } else if (roll < 3) {
+          t.SetPosition(t.position() + Vector3(random.Range(-0.3f, 0.3f), 0, random.Range(-0.3f, 0.3f)));
+        } else if (roll == 3 && random.Range(0, 4) == 0) {
+          away[key] = t.position();
+          t.SetPosition(t.position() + Vector3(30, 0, 0));
+        }
+        // else it rests where it stands
+      }
+      const auto now = TouchingFromScratch(pieces);
+      Steps(tw, 1);
+      Lines got = log.Take();
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, Expected(pieces, before, now)) << "seed " << seed << ", step " << step;
+      before = now;
+    }
+  }
+}
+
+// A pile of bodies whose triggers all overlap each other, and nobody on them listens: once their empty
+// hooks are known, the pile's pairs are neither tracked nor tested, and while it rests the zone it lies
+// in is not tested against it either. A listener that moves into the pile is told as always.
+TEST(TriggerSearch, ARestingPileNobodyHearsCostsNoTests) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {10, 10, 10}, true);
+  Record(zone, log);
+  std::vector<SceneObject*> pile;
+  for (int i = 0; i < 40; ++i) {
+    auto& o = Spawn(scene, "p" + std::to_string(i), {0.01f * static_cast<float>(i), 0, 0});
+    Body(o, true);
+    Box(o, {1, 1, 1}, true);
+    Box(Spawn(scene, "c" + std::to_string(i), {0.01f * static_cast<float>(i), 0, 0}, &o.transform()), {1, 1, 1}, true);
+    pile.push_back(&o);
+  }
+  // Its members move once, apart and together again, so that every empty hook gets noted.
+  Steps(tw, 2);
+  for (SceneObject* o : pile) o->transform().SetPosition(o->transform().position() + Vector3(0, 20, 0));
+  Steps(tw, 1);
+  for (SceneObject* o : pile) o->transform().SetPosition(o->transform().position() - Vector3(0, 20, 0));
+  Steps(tw, 1);
+  log.Take();
+  auto& physics = scene.System<PhysicsWorld>();
+  Steps(tw, 3);
+  EXPECT_EQ(physics.testedTriggerPairCount(), 0u) << "nothing moved";
+  EXPECT_EQ(physics.touchingTriggerPairCount(), 80u) << "the zone with each trigger of the pile, and no more";
+  const Lines held = log.Take();
+  EXPECT_EQ(held.size(), 3u * 80u) << "the zone's Stays, and no more";
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const std::string& l) { return l.rfind("zone.Stay(", 0) == 0; }),
+            3 * 80);
+
+  auto& probe = Spawn(scene, "probe", {30, 0, 0});
+  Body(probe, true);
+  Sphere(probe, 0.5f, true);
+  Record(probe, log);
+  Steps(tw, 1);
+  log.Take();
+  probe.transform().SetPosition({0.2f, 0, 0});
+  Steps(tw, 1);
+  const Lines told = log.Take();
+  EXPECT_EQ(std::count(told.begin(), told.end(), "probe.Enter(p0)"), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), "probe.Enter(c39)"), 1);
+  EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const std::string& l) { return l.rfind("probe.Enter(", 0) == 0; }),
+            81) << "the pile's 80 triggers and the zone";
+  EXPECT_LE(physics.testedTriggerPairCount(), 81u) << "the probe's pairs, not the pile's among itself";
+}
+
+// A listener put on an object whose collider already lies in a pair that nobody heard: the pair was not
+// kept, so the listener is told Enter at the next step (as for a pair that begins then), then Stay.
+TEST(TriggerSearch, AListenerAddedToAPairNobodyHeardIsToldEnterThenStay) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone");
+  Box(zone, {2, 2, 2}, true);
+  auto& mover = Spawn(scene, "mover", {0.5f, 0, 0});
+  Body(mover, true);
+  Box(mover);
+  // Held, then apart and together again: every hook of the components on both sides has been called.
+  Steps(tw, 2);
+  mover.transform().SetPosition({5, 0, 0});
+  Steps(tw, 1);
+  mover.transform().SetPosition({0.5f, 0, 0});
+  Steps(tw, 3);
+  EXPECT_EQ(scene.System<PhysicsWorld>().touchingTriggerPairCount(), 0u) << "nobody hears it: not kept";
+  Record(zone, log);
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{"zone.Enter(mover)"});
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{"zone.Stay(mover)"});
+}
+
+}  // namespace
