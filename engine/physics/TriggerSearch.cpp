@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerSearch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::detail {
 
@@ -46,6 +47,7 @@ bool TriggerSearch::Refresh(ColliderEntry& e) {
     e.hasPlacedPose = true;
     e.placedShape = PlaceEntry(e, pose);
     WorldBounds(e.placedShape, e.boxLo, e.boxHi);
+    e.finiteBox = std::isfinite(e.boxLo.x + e.boxLo.y + e.boxLo.z + e.boxHi.x + e.boxHi.y + e.boxHi.z);
     e.movedAt = serial_;
   } else if (!seenLast) {
     e.movedAt = serial_;
@@ -58,11 +60,90 @@ void TriggerSearch::Test(ColliderEntry& a, ColliderEntry& b) {
   if (ShapesOverlap(a.placedShape, b.placedShape)) tested_.push_back(TriggerPair::Of(&a, &b));
 }
 
-// A listener against triggers nobody hears: all of them when it moved, else those that moved.
-void TriggerSearch::Against(ColliderEntry& listener, const std::vector<ColliderEntry*>& triggers, bool solidListener) {
-  for (ColliderEntry* other : triggers) {
-    const bool pairs = solidListener ? TriggerPairsWithSolid(*other, listener) : TriggersPair(listener, *other);
-    if (pairs && BoxesMeet(listener, *other)) Test(listener, *other);
+void TriggerSearch::Against(ColliderEntry& listener, bool solidListener) {
+  // What stands still was decided before: a listener that did not move looks only at what did.
+  const std::vector<Box>& boxes = Moved(listener) ? deafBoxes_ : movedDeafBoxes_;
+  const int axis = axis_ < 0 ? 0 : axis_;
+  const float from = listener.boxLo[axis] - deafMaxLength_;
+  const float to = listener.boxHi[axis];
+  auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [axis](const Box& b, float v) { return b.lo[axis] < v; });
+  for (; it != boxes.end() && it->lo[axis] <= to; ++it) {
+    bool meet = true;
+    for (int i = 0; i < 3; ++i) meet &= !(listener.boxHi[i] < it->lo[i] || it->hi[i] < listener.boxLo[i]);
+    if (!meet) continue;
+    ColliderEntry& other = *it->entry;
+    if (solidListener ? TriggerPairsWithSolid(other, listener) : TriggersPair(listener, other)) Test(listener, other);
+  }
+}
+
+namespace {
+
+// The axis changes only for one that is clearly better: each change costs a full sort, and two close axes
+// would otherwise trade places search after search.
+constexpr float kAxisSwitchRatio = 2.f;
+// How often the axis is chosen again; the boxes' spread changes slowly.
+constexpr uint64_t kAxisEvery = 8;
+
+}  // namespace
+
+// The axis along which the middle half of the triggers' centres spreads widest. Not the variance: the objects that
+// fall off the track's end spread far along the height and would turn the search onto an axis along which
+// the whole track lies side by side.
+Vector3 TriggerSearch::CentreSpread() {
+  Vector3 spread(0.f);
+  for (int axis = 0; axis < 3; ++axis) {
+    centres_.clear();
+    for (const auto* list : {&deaf_, &listening_})
+      for (const ColliderEntry* e : *list) centres_.push_back(e->boxLo[axis] + e->boxHi[axis]);
+    const auto quarter = centres_.begin() + static_cast<std::ptrdiff_t>(centres_.size() / 4);
+    const auto threeQuarters = centres_.begin() + static_cast<std::ptrdiff_t>(centres_.size() * 3 / 4);
+    std::nth_element(centres_.begin(), quarter, centres_.end());
+    const float low = *quarter;
+    std::nth_element(quarter, threeQuarters, centres_.end());
+    spread[axis] = *threeQuarters - low;
+  }
+  return spread;
+}
+
+void TriggerSearch::SortDeaf() {
+  // Last search's order first (those still deaf triggers), then the new ones.
+  std::erase_if(deaf_, [this](ColliderEntry* e) {
+    if (e->deafAt != serial_) return true;
+    e->listedAt = serial_;
+    return false;
+  });
+  for (ColliderEntry* e : newlyDeaf_)
+    if (e->listedAt != serial_) deaf_.push_back(e);
+  bool change = false;
+  if ((axis_ < 0 || serial_ % kAxisEvery == 0) && deaf_.size() + listening_.size() > 1) {
+    const Vector3 spread = CentreSpread();
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+      if (spread[i] > spread[best]) best = i;
+    change = axis_ < 0 || spread[best] > kAxisSwitchRatio * spread[axis_];
+    if (change) axis_ = best;
+  }
+  const int axis = axis_ < 0 ? 0 : axis_;
+  auto before = [axis](const ColliderEntry* a, const ColliderEntry* b) {
+    return a->boxLo[axis] != b->boxLo[axis] ? a->boxLo[axis] < b->boxLo[axis] : a->id < b->id;
+  };
+  if (change) {
+    std::sort(deaf_.begin(), deaf_.end(), before);
+  } else {
+    for (size_t k = 1; k < deaf_.size(); ++k) {
+      ColliderEntry* item = deaf_[k];
+      size_t m = k;
+      for (; m > 0 && before(item, deaf_[m - 1]); --m) deaf_[m] = deaf_[m - 1];
+      deaf_[m] = item;
+    }
+  }
+  deafMaxLength_ = 0;
+  deafBoxes_.clear();
+  movedDeafBoxes_.clear();
+  for (ColliderEntry* e : deaf_) {
+    deafMaxLength_ = std::max(deafMaxLength_, e->boxHi[axis] - e->boxLo[axis]);
+    deafBoxes_.push_back({e->boxLo, e->boxHi, e});
+    if (Moved(*e)) movedDeafBoxes_.push_back({e->boxLo, e->boxHi, e});
   }
 }
 
@@ -77,7 +158,7 @@ struct SolidQuery final : btBroadphaseAabbCallback {
     if (!TriggerPairsWithSolid(*trigger, solid)) return;
     // Two sides where they stood: the last answer holds.
     if (!search.Refresh(solid) && !triggerMoved) return;
-    if (BoxesMeet(*trigger, solid)) search.Test(*trigger, solid);
+    if (solid.finiteBox && BoxesMeet(*trigger, solid)) search.Test(*trigger, solid);
   }
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -114,10 +195,10 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
   tested_.clear();
   testedCount_ = 0;
   listening_.clear();
-  deaf_.clear();
-  movedDeaf_.clear();
+  newlyDeaf_.clear();
   for (ColliderEntry* e : reg_.triggers) {
     Refresh(*e);
+    if (!e->finiteBox) continue;
     const uint8_t hears = listeners_.Hears(*e);
     // Newly heard: its pairs with what stands still were never looked for.
     if (hears && !e->searchedHears) e->movedAt = serial_;
@@ -125,10 +206,11 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
     if (hears) {
       listening_.push_back(e);
     } else {
-      deaf_.push_back(e);
-      if (Moved(*e)) movedDeaf_.push_back(e);
+      e->deafAt = serial_;
+      newlyDeaf_.push_back(e);
     }
   }
+  SortDeaf();
   RefreshListeningSolids();
   for (ColliderEntry* s : solids_) {
     Refresh(*s);
@@ -136,15 +218,19 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
     s->searchedHears = s->hears;
   }
 
-  // Listening triggers with each other, and with the triggers nobody hears.
+  // Listening triggers with each other (swept along the same axis), and with the triggers nobody hears.
+  const int axis = axis_ < 0 ? 0 : axis_;
+  std::sort(listening_.begin(), listening_.end(), [axis](const ColliderEntry* a, const ColliderEntry* b) {
+    return a->boxLo[axis] != b->boxLo[axis] ? a->boxLo[axis] < b->boxLo[axis] : a->id < b->id;
+  });
   for (size_t i = 0; i < listening_.size(); ++i) {
     ColliderEntry& a = *listening_[i];
     const bool moved = Moved(a);
-    for (size_t j = i + 1; j < listening_.size(); ++j) {
+    for (size_t j = i + 1; j < listening_.size() && listening_[j]->boxLo[axis] <= a.boxHi[axis]; ++j) {
       ColliderEntry& b = *listening_[j];
       if ((moved || Moved(b)) && TriggersPair(a, b) && BoxesMeet(a, b)) Test(a, b);
     }
-    Against(a, moved ? deaf_ : movedDeaf_, false);
+    if (!deaf_.empty()) Against(a, false);
   }
   // Listening triggers with every solid near them; solids someone hears with the triggers nobody hears.
   SolidQuery query(*this);
@@ -153,12 +239,14 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
     query.triggerMoved = Moved(*trigger);
     bodies_.broadphase().aabbTest(ToBt(trigger->boxLo), ToBt(trigger->boxHi), query);
   }
-  for (ColliderEntry* solid : solids_) Against(*solid, Moved(*solid) ? deaf_ : movedDeaf_, true);
+  if (!deaf_.empty())
+    for (ColliderEntry* solid : solids_)
+      if (solid->finiteBox) Against(*solid, true);
 
   // What touched and stands where it stood still touches; the rest was decided above. A pair nobody hears
   // any more is dropped without a word.
-  std::vector<TriggerPair> now;
-  now.reserve(previous.size() + tested_.size());
+  std::vector<TriggerPair>& now = next_;
+  now.clear();
   std::sort(tested_.begin(), tested_.end());
   tested_.erase(std::unique(tested_.begin(), tested_.end()), tested_.end());
   auto t = tested_.begin();
@@ -177,6 +265,7 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
 
 void TriggerSearch::DropDead() {
   std::erase_if(found_, [](const TriggerPair& p) { return !p.live(); });
+  std::erase_if(deaf_, [](const ColliderEntry* e) { return e->dead; });
 }
 
 }  // namespace engine::detail

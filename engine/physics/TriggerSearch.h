@@ -38,21 +38,38 @@ class TriggerSearch {
   bool Refresh(ColliderEntry& e);
   bool Moved(const ColliderEntry& e) const { return e.movedAt == serial_; }
   void Test(ColliderEntry& a, ColliderEntry& b);
-  void Against(ColliderEntry& listener, const std::vector<ColliderEntry*>& triggers, bool solidListener);
+  // A listener against the triggers nobody hears: all near it when it moved, else those that moved.
+  void Against(ColliderEntry& listener, bool solidListener);
+  void SortDeaf();
+  Vector3 CentreSpread();
   void RefreshListeningSolids();
 
   Registry& reg_;
   BulletBodies& bodies_;
   TriggerListeners& listeners_;
   uint64_t serial_ = 0;  // counts searches
-  std::vector<ColliderEntry*> listening_;      // triggers someone hears, registration order
-  std::vector<ColliderEntry*> deaf_;           // the other triggers
-  std::vector<ColliderEntry*> movedDeaf_;      // those of `deaf_` that moved since the last search
+  std::vector<ColliderEntry*> listening_;      // triggers someone hears, sorted like `deaf_`
+  // The other triggers, sorted by where their boxes begin along `axis_`: the order is kept from search to
+  // search, so sorting again is one pass over a list that barely changed (track objects slide together).
+  std::vector<ColliderEntry*> deaf_;
+  std::vector<ColliderEntry*> newlyDeaf_;
+  // Their boxes in that order, packed for the scans: all of them, and those that moved since the last search.
+  struct Box {
+    Vector3 lo;
+    Vector3 hi;
+    ColliderEntry* entry;
+  };
+  std::vector<Box> deafBoxes_;
+  std::vector<Box> movedDeafBoxes_;
+  int axis_ = -1;
+  float deafMaxLength_ = 0;  // the longest of their boxes along the axis
+  std::vector<float> centres_;
   std::vector<ColliderEntry*> solids_;         // solids someone hears
   uint64_t solidsAttachSerial_ = ~uint64_t{0};
   uint64_t solidsEpoch_ = 0;
   std::vector<TriggerPair> tested_;  // touching pairs decided by a test in this search
   std::vector<TriggerPair> found_;
+  std::vector<TriggerPair> next_;  // the next answer while it is put together; the last one's storage after
   size_t testedCount_ = 0;
 };
 

@@ -54,8 +54,11 @@ struct ColliderEntry {
   Vector3 boxHi{0, 0, 0};
   btTransform placedPose = btTransform::getIdentity();
   bool hasPlacedPose = false;
+  bool finiteBox = false;  // a box with a coordinate that is not finite overlaps nothing
   uint64_t placedAt = 0;
   uint64_t movedAt = 0;
+  uint64_t deafAt = 0;    // the last search that found it a trigger nobody hears
+  uint64_t listedAt = 0;  // the last search that kept it in its sorted list of those
   // Who hears its pairs (TriggerListeners), and what that answer was worked out from.
   uint8_t hears = 0;
   uint8_t searchedHears = 0;  // the answer the last search went by
