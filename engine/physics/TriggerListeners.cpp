@@ -1,9 +1,18 @@
 #include "engine/physics/TriggerListeners.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::detail {
+
+TriggerListeners::TriggerListeners() {
+  for (const std::type_info* own : {&typeid(Rigidbody), &typeid(BoxCollider), &typeid(SphereCollider),
+                                    &typeid(CapsuleCollider)})
+    emptyByClass_[std::type_index(*own)] = kHearsAny;
+}
 
 void TriggerListeners::BeginSearch() {
   const uint64_t structure = SceneObject::structureVersion();

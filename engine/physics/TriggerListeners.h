@@ -24,6 +24,8 @@ inline constexpr uint8_t kHearsAny = kHearsEnter | kHearsStay | kHearsExit;
 
 class TriggerListeners {
  public:
+  // The physics' own components (bodies and colliders) are known to hear nothing from the start.
+  TriggerListeners();
   // Once per trigger search: drops every cached answer if a component list changed or something was learned.
   void BeginSearch();
   // The hooks of kHearsAny that may be heard about e's pairs.

@@ -212,11 +212,6 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
   }
   SortDeaf();
   RefreshListeningSolids();
-  for (ColliderEntry* s : solids_) {
-    Refresh(*s);
-    if (!s->searchedHears) s->movedAt = serial_;
-    s->searchedHears = s->hears;
-  }
 
   // Listening triggers with each other (swept along the same axis), and with the triggers nobody hears.
   const int axis = axis_ < 0 ? 0 : axis_;
@@ -239,9 +234,15 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
     query.triggerMoved = Moved(*trigger);
     bodies_.broadphase().aabbTest(ToBt(trigger->boxLo), ToBt(trigger->boxHi), query);
   }
+  // Solids meet only the triggers nobody hears here (listening triggers found them above).
   if (!deaf_.empty())
-    for (ColliderEntry* solid : solids_)
+    for (ColliderEntry* solid : solids_) {
+      Refresh(*solid);
+      // Newly heard: its pairs with what stands still were never looked for.
+      if (!solid->searchedHears) solid->movedAt = serial_;
+      solid->searchedHears = solid->hears;
       if (solid->finiteBox) Against(*solid, true);
+    }
 
   // What touched and stands where it stood still touches; the rest was decided above. A pair nobody hears
   // any more is dropped without a word.

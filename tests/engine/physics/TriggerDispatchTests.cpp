@@ -414,9 +414,10 @@ TEST_P(OneHookReceivers, EachGetsEveryCallOfItsOwnHook) {
   EXPECT_FALSE(exit.KnownEmpty(Component::Hook::TriggerExit));
 }
 
-// A held pair nobody listens to is skipped from step to step; a listener added to either side while it
-// holds, on the collider's object or on the body's, gets the very next Stay, and so does the other side.
-TEST_P(OneHookReceivers, AStayListenerAddedWhileAPairHoldsIsToldAtTheNextStep) {
+// A held pair nobody listens to is not kept at all: a listener added to either side while it holds, on the
+// collider's object or on the body's, finds it as a pair that begins (its Stays come from the step after).
+// Once someone hears it, a listener added on the other side gets the very next Stay.
+TEST_P(OneHookReceivers, AStayListenerAddedWhileAPairHoldsIsToldFromTheStepAfter) {
   TriggerLog log;
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
@@ -424,6 +425,8 @@ TEST_P(OneHookReceivers, AStayListenerAddedWhileAPairHoldsIsToldAtTheNextStep) {
   Steps(tw, 5);  // entered, then held with no listener on either side
   auto& stay = mover.AddComponent<StayOnly>();
   stay.log = &log;
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{}) << "an Enter, which it does not hear";
   Steps(tw, 1);
   EXPECT_EQ(log.Take(), Lines{"stayOnly.Stay(zone)"});
   auto& zoneStay = zone.AddComponent<StayOnly>();
