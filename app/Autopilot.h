@@ -65,6 +65,9 @@ class Autopilot {
   // Chooses the lateral line for this frame and drags the finger toward it.
   void Steer(engine::World& world, engine::Scene& scene);
   void LiftFinger(engine::World& world);
+  // Follows the nearest cube coming at the character (`dz` ahead of it); one the arms hold off becomes the
+  // cube to give way to.
+  void WatchHeldOff(const engine::Ref<FinishCube>* nearest, float dz);
   // Taps the centre of a named control: down this frame, up the next. False when no such control shows.
   bool Press(engine::World& world, const std::string& objectName);
 
@@ -94,6 +97,12 @@ class Autopilot {
   int regripFrames_ = 0;
   std::optional<float> targetX_;
   std::optional<float> cubeLane_;  // the finish lane the pilot holds, once the cubes are in sight
+  // The nearest cube coming at the character, the closest it has come and for how many frames it has come no
+  // nearer; and the cube the pilot gives way to because the arms hold it off.
+  engine::Ref<FinishCube> nearestAhead_;
+  float nearestClosest_ = 0;
+  int nearestStillFrames_ = 0;
+  engine::Ref<FinishCube> givingWayTo_;
   int pressesThisScreen_ = 0;
   SceneIndex index_;
 };
