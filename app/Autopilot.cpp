@@ -120,7 +120,8 @@ std::vector<engine::Ref<T>> Refs(const std::vector<T*>& objects) {
 
 }  // namespace
 
-Autopilot::Autopilot(std::optional<int> levelsToPlay) : levelsToPlay_(levelsToPlay) {
+Autopilot::Autopilot(std::optional<int> levelsToPlay, std::optional<double> levelLimitSeconds)
+    : levelsToPlay_(levelsToPlay), levelLimitSeconds_(levelLimitSeconds) {
   if (levelsToPlay_ && *levelsToPlay_ <= 0) finished_ = true;
 }
 
@@ -164,6 +165,13 @@ void Autopilot::FeedInput(engine::World& world) {
     return;
   }
   if (finished_) return;
+  if (levelLimitSeconds_ && playingLevel() && world.clock().realtime - levelStartSeconds_ > *levelLimitSeconds_) {
+    // A level that will not end: stop here, so that the run reports it instead of playing on for ever.
+    stalledLevel_ = SaveLoadManager::GetFakeLevel();
+    finished_ = true;
+    LiftFinger(world);
+    return;
+  }
   engine::Scene* scene = world.scenes().active();
   InGameUI* ui = screen_.get();
 
@@ -213,6 +221,7 @@ void Autopilot::FeedInput(engine::World& world) {
       }
       if (ui->levelStarted) {
         phase_ = Phase::Run;
+        levelStartSeconds_ = world.clock().realtime;
         return;
       }
       if (waitFrames_-- > 0) return;
