@@ -54,6 +54,13 @@ constexpr float kGoldPickupWorth = 14.f;
 constexpr float kBombWorth = -45.f;
 constexpr float kCubeWorth = 10.f;
 constexpr float kSameLane = 0.5f;
+// Arms that knock a cube back as far as it slides between two punches hold it off for ever, hovering at
+// the edge of their reach. A cube that has come no nearer than this for three seconds is let pass: the
+// pilot steers out of its way as out of a bomb's, wider than the arms reach sideways (aim 0.5 + cube 0.8),
+// and lets it fall: the first cube to fall ends the run.
+constexpr float kNearerUnits = 0.1f;
+constexpr int kHeldOffFrames = 90;
+constexpr float kGiveWayHalfWidth = 1.5f;
 // Staying put is worth a little, so equal choices do not make the finger jitter.
 constexpr float kMoveCost = 0.4f;
 constexpr float kCandidateStep = 0.1f;
@@ -113,7 +120,8 @@ std::vector<engine::Ref<T>> Refs(const std::vector<T*>& objects) {
 
 }  // namespace
 
-Autopilot::Autopilot(std::optional<int> levelsToPlay) : levelsToPlay_(levelsToPlay) {
+Autopilot::Autopilot(std::optional<int> levelsToPlay, std::optional<double> levelLimitSeconds)
+    : levelsToPlay_(levelsToPlay), levelLimitSeconds_(levelLimitSeconds) {
   if (levelsToPlay_ && *levelsToPlay_ <= 0) finished_ = true;
 }
 
@@ -157,6 +165,13 @@ void Autopilot::FeedInput(engine::World& world) {
     return;
   }
   if (finished_) return;
+  if (levelLimitSeconds_ && playingLevel() && world.clock().realtime - levelStartSeconds_ > *levelLimitSeconds_) {
+    // A level that will not end: stop here, so that the run reports it instead of playing on for ever.
+    stalledLevel_ = SaveLoadManager::GetFakeLevel();
+    finished_ = true;
+    LiftFinger(world);
+    return;
+  }
   engine::Scene* scene = world.scenes().active();
   InGameUI* ui = screen_.get();
 
@@ -177,6 +192,9 @@ void Autopilot::FeedInput(engine::World& world) {
       pressesThisScreen_ = 0;
       targetX_.reset();
       cubeLane_.reset();
+      nearestAhead_ = nullptr;
+      nearestStillFrames_ = 0;
+      givingWayTo_ = nullptr;
       return;
     }
     case Phase::Shop: {
@@ -203,6 +221,7 @@ void Autopilot::FeedInput(engine::World& world) {
       }
       if (ui->levelStarted) {
         phase_ = Phase::Run;
+        levelStartSeconds_ = world.clock().realtime;
         return;
       }
       if (waitFrames_-- > 0) return;
@@ -257,6 +276,22 @@ const Autopilot::SceneIndex& Autopilot::Index(engine::World& world, engine::Scen
   return index_;
 }
 
+void Autopilot::WatchHeldOff(const engine::Ref<FinishCube>* nearest, float dz) {
+  if (!nearest) return;
+  if (*nearest != nearestAhead_) {
+    nearestAhead_ = *nearest;
+    nearestClosest_ = dz;
+    nearestStillFrames_ = 0;
+  } else if (dz < nearestClosest_ - kNearerUnits) {
+    nearestClosest_ = dz;
+    nearestStillFrames_ = 0;
+  } else if (++nearestStillFrames_ >= kHeldOffFrames) {
+    // Given way to once, it stays let through until it has gone by (fallen or caught), or the pilot
+    // would step back into its lane as soon as it comes nearer.
+    givingWayTo_ = nearestAhead_;
+  }
+}
+
 void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   const SceneIndex& index = Index(world, scene);
   MovementHandler* movement = nullptr;
@@ -284,8 +319,7 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   Collect(index.gold, player, kGoldHalfWidth, kGoldPickupWorth, ahead);
 
   // At the finish the pilot holds the lane of the first cube it sees: it takes the cubes that come down
-  // that lane and lets the others pass, since the first cube that slips by is what ends the run (a level
-  // whose every cube is taken never ends).
+  // that lane and lets the others pass: the first cube that slips by ends the run soonest.
   if (!cubeLane_) {
     float nearest = 1e30f;
     for (const engine::Ref<FinishCube>& ref : index.cubes) {
@@ -299,12 +333,25 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
     }
   }
   if (cubeLane_) {
+    const engine::Ref<FinishCube>* nearest = nullptr;
+    float nearestDz = 0;
     for (const engine::Ref<FinishCube>& ref : index.cubes) {
       const FinishCube* cube = StillComing(ref);
       if (!cube) continue;
       const engine::Vector3 p = cube->transform().position();
-      if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, p.z - player.z, kCubeHalfWidth, kCubeWorth});
+      const float dz = p.z - player.z;
+      if (ref == givingWayTo_) {
+        ahead.push_back({p.x, dz, kGiveWayHalfWidth, kBombWorth});
+        continue;
+      }
+      // Whatever its lane, a cube in front of the character is one the arms may be holding off.
+      if (std::fabs(p.x - player.x) < kGiveWayHalfWidth && dz > -kBehindMargin && (!nearest || dz < nearestDz)) {
+        nearest = &ref;
+        nearestDz = dz;
+      }
+      if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, dz, kCubeHalfWidth, kCubeWorth});
     }
+    WatchHeldOff(nearest, nearestDz);
   }
 
   // The best line: what it lines up with, nearer rows first, less what it costs to get there.

@@ -38,7 +38,9 @@ class Autopilot {
  public:
   // `levelsToPlay`: stop once that many levels have been completed and the next one has opened;
   // empty: play until stopped.
-  explicit Autopilot(std::optional<int> levelsToPlay);
+  // `levelLimitSeconds`: a level still played that long after its tap (seconds of the run's clock, which a
+  // headless run counts in frames) stops the pilot, as a stalled one; empty: no limit.
+  explicit Autopilot(std::optional<int> levelsToPlay, std::optional<double> levelLimitSeconds = std::nullopt);
 
   // Called before each frame: reads the active scene and feeds this frame's pointer input.
   void FeedInput(engine::World& world);
@@ -46,6 +48,8 @@ class Autopilot {
   // The requested levels are done.
   bool finished() const;
   int completedLevels() const { return completed_; }
+  // The level number ("fakeLevel") that outlasted the level limit, which stopped the pilot.
+  std::optional<int> stalledLevel() const { return stalledLevel_; }
 
   // From the tap on the start panel until the next level screen stands (or the pilot stops).
   bool playingLevel() const { return phase_ == Phase::Run || phase_ == Phase::Finished || phase_ == Phase::Loading; }
@@ -65,6 +69,9 @@ class Autopilot {
   // Chooses the lateral line for this frame and drags the finger toward it.
   void Steer(engine::World& world, engine::Scene& scene);
   void LiftFinger(engine::World& world);
+  // Follows the nearest cube coming at the character (`dz` ahead of it); one the arms hold off becomes the
+  // cube to give way to.
+  void WatchHeldOff(const engine::Ref<FinishCube>* nearest, float dz);
   // Taps the centre of a named control: down this frame, up the next. False when no such control shows.
   bool Press(engine::World& world, const std::string& objectName);
 
@@ -83,6 +90,9 @@ class Autopilot {
   const SceneIndex& Index(engine::World& world, engine::Scene& scene);
 
   std::optional<int> levelsToPlay_;
+  std::optional<double> levelLimitSeconds_;
+  double levelStartSeconds_ = 0;  // the run's clock at the tap of the level being played
+  std::optional<int> stalledLevel_;
   int completed_ = 0;
   bool finished_ = false;
   Phase phase_ = Phase::WaitForScreen;
@@ -94,6 +104,12 @@ class Autopilot {
   int regripFrames_ = 0;
   std::optional<float> targetX_;
   std::optional<float> cubeLane_;  // the finish lane the pilot holds, once the cubes are in sight
+  // The nearest cube coming at the character, the closest it has come and for how many frames it has come no
+  // nearer; and the cube the pilot gives way to because the arms hold it off.
+  engine::Ref<FinishCube> nearestAhead_;
+  float nearestClosest_ = 0;
+  int nearestStillFrames_ = 0;
+  engine::Ref<FinishCube> givingWayTo_;
   int pressesThisScreen_ = 0;
   SceneIndex index_;
 };

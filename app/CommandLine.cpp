@@ -47,6 +47,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
                "summary line at the end");
   int levels = 0;
   auto* levelsOpt = cli.add_option("--levels", levels, "With --autoplay: stop after this many completed levels (>= 1)");
+  double levelLimit = 0;
+  auto* levelLimitOpt = cli.add_option(
+      "--level-limit", levelLimit,
+      "With --autoplay: fail (exit 1) when a level is still played this many seconds after its tap (> 0)");
   cli.add_flag("--measure", o.measure,
                "With --autoplay: print each level's simulation speed, busiest frame and memory (stderr)");
   cli.add_flag("--measure-startup", o.measureStartup,
@@ -87,6 +91,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
     if (!o.autoplay) return bad("--levels counts the autopilot's levels, so it needs --autoplay");
     if (levels < 1) return bad("--levels expects a whole number of levels, 1 or more");
     o.levels = levels;
+  }
+  if (*levelLimitOpt) {
+    if (!o.autoplay) return bad("--level-limit times the autopilot's levels, so it needs --autoplay");
+    if (!(levelLimit > 0) || levelLimit > 1e7) return bad("--level-limit expects seconds above 0, at most 10000000");
+    o.levelLimit = levelLimit;
   }
   if (o.measure && !o.autoplay) return bad("--measure times the autopilot's levels, so it needs --autoplay");
   if (o.autoplay && !o.inputPath.empty())

@@ -22,6 +22,8 @@ struct Options {
   // The autopilot plays (headless), and stops after `levels` completed levels when given.
   bool autoplay = false;
   std::optional<int> levels;
+  // With autoplay: a level still being played this many seconds after its tap stops the run (exit 1).
+  std::optional<double> levelLimit;
   // With autoplay: per level, the simulation speed, the busiest frame and the memory, on stderr.
   bool measure = false;
   // Print the time from program start to the first presented frame, then exit (windowed runs).

@@ -147,9 +147,14 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   std::optional<app::AutoplayResult> autoplay;
   if (options.autoplay) {
-    app::Autopilot pilot(options.levels);
+    app::Autopilot pilot(options.levels, options.levelLimit);
     const app::AutoplayMeasure measure;
     autoplay = app::RunAutoplay(world, pilot, options.seconds, gStop, options.measure ? &measure : nullptr);
+    if (const std::optional<int> stalled = pilot.stalledLevel()) {
+      std::cerr << "fistline: level " << *stalled << " was still being played " << *options.levelLimit
+                << " s after its tap (--level-limit)\n";
+      exitCode = 1;
+    }
   } else
 #if FISTLINE_WINDOW
   if (window)

@@ -7,6 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/arm/FinishManager.h"
 #include "game/arm/MovementHandler.h"
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"
@@ -15,6 +16,8 @@
 #include "game/run/FinishCube.h"
 #include "game/run/Gold.h"
 #include "game/run/Multiplier.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -73,31 +76,81 @@ void FallObjectController::OnTriggerEnter(Collider& other) {
     }
     StartCoroutine(o.CompareTag("Bomb") ? SetBomb(entering) : SetGold(entering));
   }
-  if (o.CompareTag("Cube") && count == 0) {
-    // The first finish cube to reach the fall zone ends the run; later ones are left to fall as they are.
-    if (MovementHandler* steering = movement.get()) steering->SetEnabled(false);
-    GameManager* gm = GameManager::instance.get();
-    if (gm) gm->gamestate = GameManager::GameState::NextGame;
-    if (SceneObject* body = ChildObject(o, FinishCube::kBodyChild)) {
+  // The first finish cube to reach the fall zone ends the run; later ones are left to fall as they are.
+  if (o.CompareTag("Cube") && count == 0) EndRun(&other, true);
+  if (o.CompareTag("Treasure")) StartLevelComplete();
+}
+
+void FallObjectController::EndRun(Collider* cubeCollider, bool fell) {
+  const Ref<Collider> entering = cubeCollider;
+  SceneObject* o = cubeCollider ? &cubeCollider->gameObject() : nullptr;
+  if (MovementHandler* steering = movement.get()) steering->SetEnabled(false);
+  GameManager* gm = GameManager::instance.get();
+  if (gm) gm->gamestate = GameManager::GameState::NextGame;
+  if (o && fell) {
+    if (SceneObject* body = ChildObject(*o, FinishCube::kBodyChild)) {
       Drop(body->GetComponent<Rigidbody>());
       MakeSolid(body->GetComponent<BoxCollider>());
     }
     StartCoroutine(SetCube(entering));
-    if (gm) gm->SpeedUp();
-    ++count;
-    if (gm) {
-      for (const Ref<SceneObject>& entry : gm->enemyList) {
-        SceneObject* cube = entry.get();
-        SceneObject* enemy = cube ? ChildObject(*cube, FinishCube::kEnemyChild) : nullptr;
-        SceneObject* model = enemy ? ChildObject(*enemy, 0) : nullptr;
-        if (Animator* anim = model ? model->GetComponent<Animator>() : nullptr) anim->SetBool("isRunning", false);
-      }
-      SceneObject* enemy = ChildObject(o, FinishCube::kEnemyChild);
-      if (SceneObject* player = gm->Player.get(); enemy && player) enemy->transform().LookAt(player->transform().position());
-    }
-    StartCoroutine(SetFail(entering));
   }
-  if (o.CompareTag("Treasure")) StartLevelComplete();
+  if (gm) gm->SpeedUp();
+  ++count;
+  if (gm) {
+    for (const Ref<SceneObject>& entry : gm->enemyList) {
+      SceneObject* cube = entry.get();
+      SceneObject* enemy = cube ? ChildObject(*cube, FinishCube::kEnemyChild) : nullptr;
+      SceneObject* model = enemy ? ChildObject(*enemy, 0) : nullptr;
+      if (Animator* anim = model ? model->GetComponent<Animator>() : nullptr) anim->SetBool("isRunning", false);
+    }
+    SceneObject* enemy = o ? ChildObject(*o, FinishCube::kEnemyChild) : nullptr;
+    if (SceneObject* player = gm->Player.get(); enemy && player) enemy->transform().LookAt(player->transform().position());
+  }
+  StartCoroutine(o ? SetFail(entering) : SetAllTaken());
+}
+
+void FallObjectController::Update() {
+  GameManager* gm = GameManager::instance.get();
+  if (count == 0 && gm && gm->gamestate == GameManager::GameState::InGame) WatchFinish();
+}
+
+void FallObjectController::WatchFinish() {
+  FinishManager* finish = FinishManager::instance.get();
+  if (!finish || !finish->gameObject().activeInHierarchy()) return;
+  if (!finish->FinishCubes.empty()) watchingFinish_ = true;
+  if (!watchingFinish_) return;
+
+  // Still on the track: neither caught by the buff zone (flying in or paid) nor gone. The track runs down
+  // -z into this zone behind the character.
+  const float zoneZ = transform().position().z;
+  std::size_t coming = 0;
+  FinishCube* nearest = nullptr;
+  float nearestDistance = 0.f;
+  for (const Ref<SceneObject>& entry : finish->FinishCubes) {
+    SceneObject* object = entry.get();
+    FinishCube* cube = object && object->activeInHierarchy() ? object->GetComponent<FinishCube>() : nullptr;
+    if (!cube || cube->isBuff || cube->isBuffPlayer) continue;
+    ++coming;
+    const float distance = cube->transform().position().z - zoneZ;
+    if (!nearest || distance < nearestDistance) {
+      nearest = cube;
+      nearestDistance = distance;
+    }
+  }
+  if (!nearest) {
+    EndRun(nullptr, false);
+    return;
+  }
+  // A cube caught or come nearer is progress; the clock counts game time, so a paused game waits.
+  if (coming != cubesComing_ || nearestDistance < closestApproach_ - kNearerUnits) {
+    cubesComing_ = coming;
+    closestApproach_ = nearestDistance;
+    heldOffSeconds_ = 0.f;
+    return;
+  }
+  closestApproach_ = std::min(closestApproach_, nearestDistance);
+  heldOffSeconds_ += Time::deltaTime();
+  if (heldOffSeconds_ >= kHeldOffSeconds) EndRun(nearest->GetComponent<BoxCollider>(), false);
 }
 
 Routine FallObjectController::SetWall(Ref<Collider> other) {
@@ -176,6 +229,11 @@ Routine FallObjectController::SetFail(Ref<Collider> other) {
     if (own) own->SetEnabled(false);
   }
   self->StartLevelComplete();
+}
+
+Routine FallObjectController::SetAllTaken() {
+  co_await WaitForSeconds(kEnemyTurnSeconds + kPunchLandsSeconds);
+  StartLevelComplete();
 }
 
 void FallObjectController::StartLevelComplete() {

@@ -117,6 +117,26 @@ TEST(Autoplay, ATimeLimitStillEndsWithTheSummary) {
   EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}}));
 }
 
+// The soak's watchdog: a level still played past the limit stops the run with exit 1, naming the level;
+// the levels before it count, and the summary is still the last line.
+TEST(Autoplay, ALevelOutlastingTheLevelLimitStopsTheRun) {
+  AutoplayBox box;
+  const auto ended = box.Run({"--autoplay", "--levels", "1", "--level-limit", "120"});
+  ASSERT_EQ(ended.exitCode, 0) << "a level ends well within two minutes:\n" << ended.output;
+
+  const auto stalled = box.Run({"--autoplay", "--levels", "2", "--level-limit", "20"});
+  EXPECT_EQ(stalled.exitCode, 1) << stalled.output;
+  EXPECT_NE(stalled.output.find("level 2 was still being played 20 s after its tap"), std::string::npos)
+      << stalled.output;
+  const nlohmann::json summary = SummaryLine(stalled.output);
+  ASSERT_TRUE(summary.is_object()) << stalled.output;
+  EXPECT_EQ(summary["levels"], 0);
+  EXPECT_EQ(summary["level"], 2);
+  // Stopped 20 s after the tap, which comes within a second of the level's opening.
+  EXPECT_GT(summary["frames"].get<int>(), 20 * 30);
+  EXPECT_LT(summary["frames"].get<int>(), 22 * 30);
+}
+
 TEST(Autoplay, BadOptionsStopTheProgramWithTheReason) {
   struct Case {
     std::vector<std::string> args;
@@ -127,6 +147,8 @@ TEST(Autoplay, BadOptionsStopTheProgramWithTheReason) {
            {{"--autoplay", "--levels", "-3"}, "--levels expects"},
            {{"--levels", "2"}, "needs --autoplay"},
            {{"--autoplay", "--input", "/nonexistent"}, "give one of them"},
+           {{"--level-limit", "60"}, "needs --autoplay"},
+           {{"--autoplay", "--level-limit", "0"}, "--level-limit expects seconds above 0"},
        }) {
     AutoplayBox box;
     const auto r = box.Run(c.args);
