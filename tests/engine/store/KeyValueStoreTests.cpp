@@ -19,6 +19,7 @@
 
 using engine::KeyValueStore;
 using engine::Log;
+using fistline_test::OtherWriter;
 using fistline_test::ReadRows;
 using fistline_test::StoredRow;
 using fistline_test::TempDir;
@@ -36,29 +37,6 @@ std::string QueryOne(const std::filesystem::path& path, const char* sql) {
   sqlite3_close(db);
   return out;
 }
-
-// Another program holding the write lock of a save file, the way a full or read-only disk refuses a write.
-class OtherWriter {
- public:
-  explicit OtherWriter(const std::filesystem::path& path) {
-    sqlite3_open(path.c_str(), &db_);
-    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~OtherWriter() { Release(); }
-  OtherWriter(const OtherWriter&) = delete;
-  OtherWriter& operator=(const OtherWriter&) = delete;
-  bool locked() const { return locked_; }
-  void Release() {
-    if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    locked_ = false;
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool locked_ = false;
-};
 
 class KeyValueStoreTest : public ::testing::Test {
  protected:

@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers that put a save file into a hostile environment the way a phone can: a read-only file or
-// folder, and a disk with no space left. Root ignores file modes, so as root the helpers use read-only bind
+// folder, a disk with no space left, another program holding the file's write lock. Root ignores file modes, so as root the helpers use read-only bind
 // mounts and a small tmpfs instead; where neither works, `ok()` is false and says why, and the test skips.
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sched.h>
@@ -102,6 +103,29 @@ class SmallDisk {
   std::filesystem::path dir_;
   bool ok_ = false;
   std::string why_;
+};
+
+// Another program holding the write lock of a save file, the way a full or read-only disk refuses a write.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::filesystem::path& path) {
+    sqlite3_open(path.c_str(), &db_);
+    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~OtherWriter() { Release(); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+  bool locked() const { return locked_; }
+  void Release() {
+    if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    locked_ = false;
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool locked_ = false;
 };
 
 }  // namespace fistline_test
