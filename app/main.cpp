@@ -2,6 +2,7 @@
 // same game without one, driven by an --input script.
 #include "Autopilot.h"
 #include "CommandLine.h"
+#include "FilePathCheck.h"
 #include "GameServices.h"
 #include "HeadlessLoop.h"
 #include "ScriptedInput.h"
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
   const app::ParseOutcome parsed = app::ParseCommandLine(argc, argv);
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
+
+  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"}})
+    if (const std::string problem = app::CheckWritableFilePath(path, option); !problem.empty()) {
+      std::cerr << "fistline: " << problem << "\n";
+      return 2;
+    }
 
   std::unique_ptr<app::ScriptPlayer> script;
   if (!options.inputPath.empty()) {
