@@ -188,7 +188,8 @@ std::string CopyRows(const std::string& file, sqlite3* memory, bool& corrupt) {
       rc = sqlite3_prepare_v2(memory, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(memory, "BEGIN", nullptr, nullptr, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
-      for (int column = 0; column < 3; ++column) sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
+      for (int column = 0; column < 3; ++column)
+        sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
       rc = sqlite3_step(insert);
       sqlite3_reset(insert);
       rc = rc == SQLITE_DONE ? SQLITE_OK : rc;

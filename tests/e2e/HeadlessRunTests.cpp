@@ -2,6 +2,7 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SaveFileFaults.h"
+#include "engine/store/SaveFileLock.h"
 
 #include <chrono>
 #include <csignal>
@@ -243,6 +244,24 @@ TEST(HeadlessRun, ASavePathThatIsNotAFileIsRefusedAndLeftAlone) {
   const auto r = box.Run("", {"--seconds", "1"});
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("--events '" + box.events().string() + "'"), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRun, ASecondCopyOfTheGameOnTheSameSaveStopsAndWritesNothing) {
+  Sandbox box;
+  ASSERT_EQ(box.Run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n").exitCode, 0);
+  const auto before = Listing(box.dir);
+  {
+    // The first copy, still playing, holds the save's lock.
+    engine::SaveFileLock first(box.save());
+    ASSERT_EQ(first.state(), engine::SaveFileLock::State::Held);
+    const auto r = box.Run("0.5 key Space\n1 quit\n");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("another copy of the game"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(box.save().string()), std::string::npos) << r.output;
+    EXPECT_EQ(Listing(box.dir), before);
+  }
+  // A lock left by a copy that ended (even by a kill) is no obstacle.
+  EXPECT_EQ(box.Run("1 quit\n").exitCode, 0);
 }
 
 TEST(HeadlessRun, ASaveInAReadOnlyFolderIsPlayedFromAndNeverReset) {

@@ -401,7 +401,8 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
     std::string what = std::to_string(static_cast<int>(status.type()));
     if (status.type() == std::filesystem::file_type::regular)
       what += ":" + std::to_string(std::hash<std::string>{}(fistline_test::ReadFile(entry.path())));
-    if (status.type() == std::filesystem::file_type::symlink) what += ":" + std::filesystem::read_symlink(entry.path()).string();
+    if (status.type() == std::filesystem::file_type::symlink)
+      what += ":" + std::filesystem::read_symlink(entry.path()).string();
     out[entry.path().string()] = what;
   }
   return out;

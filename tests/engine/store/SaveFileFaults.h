@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers that put a save file into a hostile environment the way a phone can: a read-only file or
-// folder, a disk with no space left, another program holding the file's write lock. Root ignores file modes, so as root the helpers use read-only bind
-// mounts and a small tmpfs instead; where neither works, `ok()` is false and says why, and the test skips.
+// folder, a disk with no space left, another program holding the file's write lock. Root ignores file
+// modes, so as root the helpers use read-only bind mounts and a small tmpfs instead; where neither works,
+// `ok()` is false and says why, and the test skips.
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
