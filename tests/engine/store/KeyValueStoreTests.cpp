@@ -190,6 +190,20 @@ TEST_F(KeyValueStoreTest, RowsEditedOutsideTheGameReadAsTheDefaultWhenTheyDoNotF
   }
 }
 
+TEST_F(KeyValueStoreTest, HugeValuesWrittenByAnotherProgramReadSafely) {
+  {
+    KeyValueStore store(SavePath());
+  }
+  ASSERT_TRUE(fistline_test::ExecSql(SavePath(), "INSERT INTO prefs VALUES('up', 'float', 1e300), "
+                                                 "('down', 'float', -1e300), ('big', 'string', zeroblob(0)), "
+                                                 "('long', 'string', printf('%.*c', 5000000, 'x'))"));
+  KeyValueStore store(SavePath());
+  EXPECT_EQ(store.GetFloat("up"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.GetFloat("down"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.GetString("big", "def"), "def") << "a blob is no text";
+  EXPECT_EQ(store.GetString("long").size(), 5000000u);
+}
+
 TEST_F(KeyValueStoreTest, ASetReplacesTheValueAndItsKind) {
   KeyValueStore store(SavePath());
   store.SetInt("k", 1);
