@@ -3,7 +3,8 @@
 //
 // Contract:
 // - Three value kinds: int (signed 32-bit), float (32-bit) and string. A key holds one value of one kind.
-// - Every Set is its own committed transaction before it returns; nothing is cached, every Get reads the file.
+// - Every Set is its own committed transaction before it returns (inside WriteTogether, the group's is);
+//   nothing is cached, every Get reads the file.
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
 //   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
 //   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in

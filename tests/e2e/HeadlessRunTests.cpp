@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -264,28 +265,54 @@ TEST(HeadlessRun, ASecondCopyOfTheGameOnTheSameSaveStopsAndWritesNothing) {
   EXPECT_EQ(box.Run("1 quit\n").exitCode, 0);
 }
 
-TEST(HeadlessRun, ASaveInAReadOnlyFolderIsPlayedFromAndNeverReset) {
-  Sandbox box;
-  const fs::path folder = box.dir / "saves";
-  fs::create_directory(folder);
-  const fs::path save = folder / "save.db";
-  auto run = [&](const std::string& script) {
-    std::ofstream(box.dir / "input.txt") << script;
-    return RunProgram({"--headless", "--save", save.string(), "--events", box.events().string(), "--seed", "7",
-                       "--input", (box.dir / "input.txt").string()});
-  };
-  ASSERT_EQ(run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n").exitCode, 0);
-  fistline_test::ReadOnly readOnly(folder);
-  if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
-  const auto before = Listing(folder);
-  const auto r = run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find(save.string()), std::string::npos) << "one line names the save file: " << r.output;
-  EXPECT_NE(r.output.find("memory"), std::string::npos) << r.output;
-  EXPECT_EQ(Listing(folder), before) << "the save file is left exactly as it is";
-  // The session started from the saved level 2 and played on to 3, in memory.
-  EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}, {"level_completed", 1}, {"level_started", 2},
-                                       {"level_started", 2}, {"level_completed", 2}, {"level_started", 3}}));
+TEST(HeadlessRun, ASaveThatCannotBeWrittenIsPlayedFromAndNeverReset) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "a full disk" : "a read-only folder");
+    Sandbox box;
+    const fs::path folder = box.dir / "saves";
+    fs::create_directory(folder);
+    const fs::path save = folder / "save.db";
+    auto run = [&](const std::string& script) {
+      std::ofstream(box.dir / "input.txt") << script;
+      return RunProgram({"--headless", "--save", save.string(), "--events", box.events().string(), "--seed", "7",
+                         "--input", (box.dir / "input.txt").string()});
+    };
+    std::unique_ptr<fistline_test::SmallDisk> disk;
+    if (fullDisk) {
+      disk = std::make_unique<fistline_test::SmallDisk>(folder);
+      if (!disk->ok()) {
+        std::cerr << "skipped the full disk: " << disk->why() << "\n";
+        continue;
+      }
+    }
+    ASSERT_EQ(run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n").exitCode, 0);
+    std::unique_ptr<fistline_test::ReadOnly> readOnly;
+    if (fullDisk) {
+      disk->Fill();
+    } else {
+      readOnly = std::make_unique<fistline_test::ReadOnly>(folder);
+      if (!readOnly->ok()) {
+        std::cerr << "skipped the read-only folder: " << readOnly->why() << "\n";
+        continue;
+      }
+    }
+    const auto before = Listing(folder);
+    const auto r = run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(save.string()), std::string::npos) << "one line names the save file: " << r.output;
+    EXPECT_NE(r.output.find("memory"), std::string::npos) << r.output;
+    // The save file is left exactly as it is. (On a full disk SQLite may leave an empty log and its index
+    // beside it from the attempt to open it for writing; they hold nothing.)
+    const auto after = Listing(folder);
+    EXPECT_EQ(after.at(save.string()), before.at(save.string()));
+    for (const auto& [name, what] : after) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
+    if (!fullDisk) {
+      EXPECT_EQ(after, before);
+    }
+    // The session started from the saved level 2 and played on to 3, in memory.
+    EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}, {"level_completed", 1}, {"level_started", 2},
+                                         {"level_started", 2}, {"level_completed", 2}, {"level_started", 3}}));
+  }
 }
 
 }  // namespace

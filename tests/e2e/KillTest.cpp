@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -221,6 +222,7 @@ int RunProgram(const Options& o, const fs::path& save, const fs::path& events, c
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
+    std::fprintf(stderr, "kill_test: cannot start %s: %s\n", argv[0], std::strerror(errno));
     _exit(127);
   }
   if (pid < 0) return 127;
