@@ -2,6 +2,7 @@
 // same game without one, driven by an --input script.
 #include "Autopilot.h"
 #include "CommandLine.h"
+#include "FilePathCheck.h"
 #include "GameServices.h"
 #include "HeadlessLoop.h"
 #include "ScriptedInput.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SaveFileLock.h"
 #include "game/scenes/AssetFile.h"
 #include "game/scenes/GameScenes.h"
 
@@ -65,6 +67,24 @@ int main(int argc, char** argv) {
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
 
+  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"}})
+    if (const std::string problem = app::CheckWritableFilePath(path, option); !problem.empty()) {
+      std::cerr << "fistline: " << problem << "\n";
+      return 2;
+    }
+  // One writer per save: a second copy of the game on the same save stops here, before it reads anything.
+  const engine::SaveFileLock saveLock(options.savePath);
+  if (saveLock.state() == engine::SaveFileLock::State::TakenByAnother) {
+    std::cerr << "fistline: the save file '" << options.savePath << "' is in use by another copy of the game (it "
+              << "holds '" << saveLock.lockPath().string() << "'); close that copy first, or give this one its "
+              << "own --save PATH\n";
+    return 2;
+  }
+  engine::KeyValueStoreOptions storeOptions;
+  if (saveLock.state() == engine::SaveFileLock::State::NotPossible)
+    storeOptions.readOnlyReason = "its lock file '" + saveLock.lockPath().string() + "' cannot be made (" +
+                                  saveLock.problem() + "), so another copy of the game might be writing it";
+
   std::unique_ptr<app::ScriptPlayer> script;
   if (!options.inputPath.empty()) {
     app::ScriptParseResult loaded = app::LoadScript(options.inputPath);
@@ -106,7 +126,9 @@ int main(int argc, char** argv) {
   // The save file opens on a worker while the assets are read and the window opens (SQLite checks the file
   // and starts its log, a few milliseconds of reads and disk flushes); nothing reads it before the first scene.
   std::future<std::unique_ptr<engine::KeyValueStore>> storeOpening =
-      StartAhead([path = options.savePath] { return std::make_unique<engine::KeyValueStore>(path); });
+      StartAhead([path = options.savePath, storeOptions] {
+        return std::make_unique<engine::KeyValueStore>(path, storeOptions);
+      });
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);

@@ -7,6 +7,9 @@
 // T is the world's real seconds since start (realtimeSinceStartup, counted in frames in a headless run),
 // rounded to the microsecond.
 //
+// A last line left torn by an earlier run (killed, or out of disk, in the middle of it) is ended before the
+// first line of this run, so that it alone is lost.
+//
 // Failures never stop the game: a file that cannot be opened logs one line and nothing is written this
 // session; a write that fails logs one line (the first time) and later lines are still tried.
 #include <nlohmann/json.hpp>

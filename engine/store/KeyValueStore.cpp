@@ -4,22 +4,34 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
+#include <cfloat>
+#include <limits>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/store/SaveFileCheck.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
-    "kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), value NOT NULL)";
+using store_detail::CheckSaveFile;
+using store_detail::Describe;
+using store_detail::FileCheck;
+using store_detail::FileVerdict;
+using store_detail::IsCorruptionCode;
+using store_detail::kCreatePrefsTable;
+using store_detail::QueryText;
+
 
 // What each kind is called in the kind column; the order follows KeyValueStore::Kind.
 constexpr const char* kKindNames[] = {"int", "float", "string"};
@@ -46,158 +58,152 @@ class ResetOnExit {
   sqlite3_stmt* statement_;
 };
 
-std::string Lowercase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string WithoutSpaces(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
-  return out;
-}
-
 const char* ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-// Runs a statement that returns at most one text row; `out` gets that row's first column.
-int QueryText(sqlite3* db, const char* sql, std::string& out) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    out = ColumnText(statement, 0);
-    rc = SQLITE_OK;
-  } else if (rc == SQLITE_DONE) {
-    out.clear();
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(statement);
-  return rc;
-}
-
 struct OpenAttempt {
   sqlite3* db = nullptr;
-  std::string error;  // empty on success
-  bool busy = false;  // another connection holds the file: it may be perfectly fine
-  bool wal = false;   // the file runs with a write-ahead log, copied back by a checkpointer
+  std::string error;     // empty on success
+  bool corrupt = false;  // SQLite says the file's bytes are bad: the one case in which it is moved aside
+  bool wal = false;      // the file runs with a write-ahead log, copied back by a checkpointer
 };
 
 // Writes between two checkpoints: about 400 kB of log, copied back in a few milliseconds off the main thread.
 constexpr uint32_t kWritesPerCheckpoint = 100;
-
-std::string Describe(sqlite3* db, int rc) {
-  if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
-  return sqlite3_errstr(rc);
-}
-
-// Checks that an existing prefs table is ours: the three columns, their constraints and the kind check.
-std::string CheckPrefsSchema(sqlite3* db) {
-  sqlite3_stmt* info = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
-  if (rc != SQLITE_OK) return Describe(db, rc);
-  struct Column {
-    const char* name;
-    const char* type;
-    int notNull;
-    int pk;
-  };
-  constexpr Column kExpected[] = {{"key", "text", 1, 1}, {"kind", "text", 1, 0}, {"value", "", 1, 0}};
-  int index = 0;
-  std::string problem;
-  while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
-    if (index >= 3) {
-      problem = "the prefs table has more than three columns";
-      break;
-    }
-    const Column& want = kExpected[index];
-    if (std::strcmp(ColumnText(info, 1), want.name) != 0 || Lowercase(ColumnText(info, 2)) != want.type ||
-        sqlite3_column_int(info, 3) != want.notNull || sqlite3_column_int(info, 5) != want.pk) {
-      problem = std::string("the prefs table has an unexpected column '") + ColumnText(info, 1) + "'";
-      break;
-    }
-    ++index;
-  }
-  if (problem.empty() && rc != SQLITE_ROW && rc != SQLITE_DONE) problem = Describe(db, rc);
-  sqlite3_finalize(info);
-  if (!problem.empty()) return problem;
-  if (index != 3) return "the prefs table lacks columns";
-
-  std::string sql;
-  rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", sql);
-  if (rc != SQLITE_OK) return Describe(db, rc);
-  if (WithoutSpaces(Lowercase(sql)).find("check(kindin('int','float','string'))") == std::string::npos)
-    return "the prefs table does not check its kinds";
-  return {};
-}
 
 // Opens `path` and makes sure it is a sound store, creating the table in a new or empty database.
 OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& options) {
   OpenAttempt attempt;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path, &db, flags, nullptr);
-  auto fail = [&](std::string error) {
-    attempt.busy = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY || (sqlite3_errcode(db) & 0xff) == SQLITE_LOCKED;
+  auto fail = [&](std::string error, bool corrupt) {
     attempt.error = std::move(error);
+    attempt.corrupt = corrupt;
     sqlite3_close(db);
     return attempt;
   };
-  if (rc != SQLITE_OK) return fail(Describe(db, rc));
+  auto failCode = [&](int code) { return fail(Describe(db, code), IsCorruptionCode(code)); };
+  if (rc != SQLITE_OK) return failCode(rc);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, options.busyTimeoutMs);
 
-  // Reading the check result is the first read of the file: a file that is not a database fails right here.
-  std::string check;
-  rc = QueryText(db, "PRAGMA quick_check", check);
-  if (rc != SQLITE_OK) return fail(Describe(db, rc));
-  if (check != "ok") return fail("quick check failed: " + check);
-
-  std::string prefsSql;
-  rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", prefsSql);
-  if (rc != SQLITE_OK) return fail(Describe(db, rc));
-  if (prefsSql.empty()) {
-    std::string objectCount;
-    rc = QueryText(db, "SELECT count(*) FROM sqlite_master", objectCount);
-    if (rc != SQLITE_OK) return fail(Describe(db, rc));
-    // A database that holds anything else is some other program's file, not an empty save.
-    if (objectCount != "0") return fail("it is a database without a prefs table");
-    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Describe(db, rc));
-  } else if (std::string problem = CheckPrefsSchema(db); !problem.empty()) {
-    return fail(problem);
+  const FileCheck check = CheckSaveFile(db);
+  switch (check.verdict) {
+    case FileVerdict::Corrupt: return fail(check.problem, true);
+    case FileVerdict::Unreadable: return fail(check.problem, false);
+    case FileVerdict::Empty:
+      rc = sqlite3_exec(db, kCreatePrefsTable, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failCode(rc);
+      break;
+    case FileVerdict::Sound: break;
   }
 
   // WAL makes each commit one append; synchronous=NORMAL then keeps commits through a crash of the app.
   std::string mode;
   rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
-  if (rc != SQLITE_OK) return fail(Describe(db, rc));
+  if (rc != SQLITE_OK) return failCode(rc);
   rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(Describe(db, rc));
+  if (rc != SQLITE_OK) return failCode(rc);
   if (mode != "wal" && mode != "memory")
     Log::Warning("Save file '{}' runs with journal mode '{}' instead of WAL; writes will be slower.", path, mode);
   if (mode == "wal") {
     // Checkpoints run on the checkpointer's thread; SQLite's own would stall whichever write crossed the line.
     rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+    if (rc != SQLITE_OK) return failCode(rc);
     attempt.wal = true;
     // The first write after opening creates the log and syncs its header and folder, a flush of the disk
     // or two: done here, while the game starts, and not on the first coin of a run. Writing back the
-    // version it already has changes nothing.
+    // version it already has changes nothing. A file that cannot be written fails here, at the start.
     std::string version;
     rc = QueryText(db, "PRAGMA user_version", version);
-    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+    if (rc != SQLITE_OK) return failCode(rc);
     const std::string rewrite = "PRAGMA user_version = " + std::to_string(std::stoll(version.empty() ? "0" : version));
     rc = sqlite3_exec(db, rewrite.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Describe(db, rc));
+    if (rc != SQLITE_OK) return failCode(rc);
   }
 
   attempt.db = db;
   return attempt;
+}
+
+// A file name as an SQLite URI, so that options can follow it; '%', '?' and '#' would end or change the name.
+std::string FileUri(const std::string& file, const char* query) {
+  std::string uri = "file:";
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr char kHex[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Copies every row of the save file at `file` into `memory` (a fresh store) without writing to the file.
+// Returns an empty string on success, else what went wrong; `corrupt` tells whether SQLite blamed the file.
+std::string CopyRows(const std::string& file, sqlite3* memory, bool& corrupt) {
+  corrupt = false;
+  // Without a log beside it, the file alone is the whole save: read as unchanging, SQLite adds no files to
+  // its folder. With a log (the last session was killed), the log's commits are part of the save, and reading
+  // them needs the log's index; in a read-only folder that may not be possible, and the file alone still
+  // holds everything but the log's last commits.
+  std::error_code ec;
+  const bool hasLog = std::filesystem::file_size(file + "-wal", ec) > 0 && !ec;
+  const char* const withLog[] = {"mode=ro", "mode=ro&immutable=1"};
+  const char* const withoutLog[] = {"mode=ro&immutable=1"};
+  std::string error;
+  for (const char* query : hasLog ? std::span<const char* const>(withLog) : std::span<const char* const>(withoutLog)) {
+    sqlite3* source = nullptr;
+    const std::string uri = FileUri(file, query);
+    int rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      error = Describe(source, rc);
+      sqlite3_close(source);
+      continue;
+    }
+    sqlite3_extended_result_codes(source, 1);
+    const FileCheck check = CheckSaveFile(source);
+    if (check.verdict == FileVerdict::Empty) {
+      sqlite3_close(source);
+      return {};
+    }
+    if (check.verdict != FileVerdict::Sound) {
+      error = check.problem;
+      corrupt = check.verdict == FileVerdict::Corrupt;
+      sqlite3_close(source);
+      if (corrupt) return error;
+      continue;
+    }
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    rc = sqlite3_prepare_v2(source, "SELECT key, kind, value FROM prefs", -1, &read, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v2(memory, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(memory, "BEGIN", nullptr, nullptr, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+      for (int column = 0; column < 3; ++column)
+        sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
+      rc = sqlite3_step(insert);
+      sqlite3_reset(insert);
+      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    const bool copied = rc == SQLITE_DONE;
+    if (!copied) error = Describe(source, rc);
+    corrupt = IsCorruptionCode(rc);
+    sqlite3_finalize(read);
+    sqlite3_finalize(insert);
+    sqlite3_close(source);
+    sqlite3_exec(memory, copied ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (copied || corrupt) return copied ? std::string() : error;
+  }
+  return error;
 }
 
 bool PathExists(const std::filesystem::path& path) {
@@ -256,12 +262,31 @@ std::string KeyValueStore::Prepare(sqlite3* db, Statements& statements) {
 }
 
 void KeyValueStore::Open() {
+  const std::string file = path_.string();
   std::error_code ec;
+  // A folder, a pipe, a device or a dangling link is nobody's save file; SQLite would create a link's target
+  // and the move below would carry a folder away with everything in it.
+  if (PathExists(path_) && !std::filesystem::is_regular_file(std::filesystem::status(path_, ec))) {
+    OpenInMemory(fmt::format("Save file '{}' is not a regular file (a folder, a device, a pipe or a dangling link); "
+                             "it is left as it is and this session's progress is kept in memory only. Give the game "
+                             "the path of a file.",
+                             file));
+    return;
+  }
+  if (!options_.readOnlyReason.empty()) {
+    OpenCopy(options_.readOnlyReason);
+    return;
+  }
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
   // A failure to create the folder shows up as a failure to open the file, which says more.
 
-  const std::string file = path_.string();
   constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  // SQLite would open a read-only file for reading and leave its log files beside it; such a file is read
+  // as it is instead, and nothing is added to its folder.
+  if (PathExists(path_) && ::access(file.c_str(), W_OK) != 0) {
+    OpenCopy(fmt::format("it is read-only: {}", std::strerror(errno)));
+    return;
+  }
   OpenAttempt attempt = OpenStore(file.c_str(), kFlags, options_);
   if (attempt.db) {
     std::string error = Prepare(attempt.db, statements_);
@@ -274,17 +299,16 @@ void KeyValueStore::Open() {
     attempt.error = std::move(error);
   }
 
-  if (attempt.busy) {
-    // Another program holds the file; it is probably sound, so it is left exactly as it is.
-    OpenInMemory(fmt::format("Save file '{}' is locked by another program ({}); progress of this session is kept "
-                             "in memory only. Close the other program and restart the game.",
-                             file, attempt.error));
-    return;
-  }
-  if (!PathExists(path_)) {
-    OpenInMemory(fmt::format("Save file '{}' cannot be created ({}); progress of this session is kept in memory "
-                             "only. Check that its folder exists and is writable.",
-                             file, attempt.error));
+  if (!attempt.corrupt) {
+    // No permission, a full disk, a read-only folder, another program's lock: nothing is wrong with the file,
+    // so it stays exactly as it is and the session plays on from what it holds.
+    if (!PathExists(path_)) {
+      OpenInMemory(fmt::format("Save file '{}' cannot be created ({}); progress of this session is kept in memory "
+                               "only. Check that its folder exists and is writable.",
+                               file, attempt.error));
+      return;
+    }
+    OpenCopy(attempt.error);
     return;
   }
 
@@ -327,30 +351,117 @@ void KeyValueStore::Open() {
                            file, attempt.error, aside.string(), error));
 }
 
-void KeyValueStore::OpenInMemory(const std::string& reason) {
-  Log::Error("{}", reason);
+bool KeyValueStore::OpenMemoryStore() {
   inMemory_ = true;
   OpenAttempt attempt = OpenStore(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                                   SQLITE_OPEN_MEMORY, options_);
   db_ = attempt.db;
-  if (db_ && Prepare(db_, statements_).empty()) return;
+  if (db_ && Prepare(db_, statements_).empty()) return true;
   // Out of memory: leave the store empty; every read gives its default and every write reports failure.
   Close();
+  return false;
+}
+
+void KeyValueStore::OpenInMemory(const std::string& reason) {
+  Log::Error("{}", reason);
+  OpenMemoryStore();
+}
+
+void KeyValueStore::OpenCopy(const std::string& reason) {
+  const std::string file = path_.string();
+  if (!OpenMemoryStore()) {
+    Log::Error("Save file '{}' cannot be written ({}) and there is no memory for a copy; it is left as it is and "
+               "this session's progress is lost when the game closes.",
+               file, reason);
+    return;
+  }
+  bool corrupt = false;
+  const std::string error = CopyRows(file, db_, corrupt);
+  if (error.empty()) {
+    copyOfFile_ = true;
+    Log::Error("Save file '{}' cannot be written ({}); the game plays on from what it holds, and this session's "
+               "progress is kept in memory only. The file is left as it is: free some storage space or make the file "
+               "and its folder writable, then restart the game.",
+               file, reason);
+    return;
+  }
+  // Whatever half of the rows made it would be a mix of the save and the defaults: start from the defaults.
+  Close();
+  OpenMemoryStore();
+  Log::Error("Save file '{}' cannot be written ({}) nor read ({}{}); it is left as it is and this session's "
+             "progress is kept in memory only. Check the file's permissions, then restart the game.",
+             file, reason, corrupt ? "it looks damaged: " : "", error);
+}
+
+void KeyValueStore::CountCommit() {
+  if (checkpointer_ && ++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
+    writesSinceCheckpoint_ = 0;
+    checkpointer_->Request();
+  }
 }
 
 bool KeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key) {
   ResetOnExit reset(statement);
+  if (batchDepth_ > 0 && (batchFailed_ || sqlite3_get_autocommit(db_))) {
+    // The group is lost already (a failed set, or SQLite rolled it back by itself on a full disk): a set now
+    // would commit on its own, apart from the rest of its group.
+    batchFailed_ = true;
+    Log::Error("Save file '{}': did not write key '{}', since an earlier write of its group failed; it keeps its "
+               "previous value.",
+               path_.string(), key);
+    return false;
+  }
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE) {
-    if (checkpointer_ && ++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
-      writesSinceCheckpoint_ = 0;
-      checkpointer_->Request();
-    }
+    if (batchDepth_ == 0) CountCommit();
     return true;
   }
+  if (batchDepth_ > 0) batchFailed_ = true;
   Log::Error("Save file '{}': could not write key '{}' ({}); it keeps its previous value. Free some storage "
              "space or check the file's permissions.",
              path_.string(), key, Describe(db_, rc));
+  return false;
+}
+
+bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
+  if (!db_) {
+    writes();  // each set inside reports its own failure
+    return false;
+  }
+  if (batchDepth_ > 0) {
+    // Joins the group under way: one outer transaction, and a failure here fails all of it.
+    const bool ok = writes();
+    if (!ok) batchFailed_ = true;
+    return ok && !batchFailed_;
+  }
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("Save file '{}': could not start a group of writes ({}); none of them is written.", path_.string(),
+               Describe(db_, rc));
+    return false;
+  }
+  batchDepth_ = 1;
+  batchFailed_ = false;
+  bool ok = false;
+  try {
+    ok = writes() && !batchFailed_;
+  } catch (...) {
+    batchDepth_ = 0;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  batchDepth_ = 0;
+  if (ok && !sqlite3_get_autocommit(db_)) {
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      CountCommit();
+      return true;
+    }
+    Log::Error("Save file '{}': could not commit a group of writes ({}); none of them is written.", path_.string(),
+               Describe(db_, rc));
+  }
+  // Leaves every value of the group as it was. (SQLite may have rolled back already; then this does nothing.)
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 
@@ -373,6 +484,7 @@ bool KeyValueStore::SetInt(std::string_view key, int32_t value) {
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
   if (!db_) return RunWriteWithoutStore(key);
   if (std::isnan(value)) {
+    if (batchDepth_ > 0) batchFailed_ = true;
     Log::Error("Save file '{}': refused to write NaN to key '{}'; it keeps its previous value.", path_.string(),
                key);
     return false;
@@ -435,7 +547,12 @@ float KeyValueStore::GetFloat(std::string_view key, float def) const {
   if (!db_) return def;
   ResetOnExit reset(statements_.get);
   if (!FindValue(key, Kind::Float)) return def;
-  return static_cast<float>(sqlite3_column_double(statements_.get, 1));
+  const double value = sqlite3_column_double(statements_.get, 1);
+  // A REAL beyond the float range (written by another program) reads as the infinity it rounds to; a plain
+  // conversion of it would be undefined.
+  if (value > static_cast<double>(FLT_MAX)) return std::numeric_limits<float>::infinity();
+  if (value < -static_cast<double>(FLT_MAX)) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view def) const {

@@ -3,18 +3,24 @@
 //
 // Contract:
 // - Three value kinds: int (signed 32-bit), float (32-bit) and string. A key holds one value of one kind.
-// - Every Set is its own committed transaction before it returns; nothing is cached, every Get reads the file.
+// - Every Set is its own committed transaction before it returns (inside WriteTogether, the group's is);
+//   nothing is cached, every Get reads the file.
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
 //   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
 //   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in
 //   the middle of a write, and in full when the store closes.
 // - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
 //   nothing.
-// - Opening never fails: a file that is not a database, has a foreign schema or fails its quick check is moved
-//   aside (renamed to "<file>.corrupt-<n>", never deleted) and a fresh store is started; if no file can be
-//   created at all, the store lives in memory for this session. Each of these logs exactly one line.
+// - Opening never fails, and never resets a sound save. Only a file that SQLite reports as not a database or
+//   damaged, that fails its integrity check, or whose schema is not exactly the prefs table below, is moved
+//   aside (renamed to "<file>.corrupt-<n>", never deleted) and a fresh store started. Any other failure (no
+//   permission, a full disk, a read-only file or folder, another program's lock) leaves the file as it is and
+//   the session plays on a copy of its rows in memory; when even reading fails, on an empty store in memory.
+//   A path that is not a regular file (a folder, a pipe, a device, a dangling link) is never touched: the
+//   store lives in memory. Each of these logs exactly one line.
 // - A write that fails (disk full, read-only file, locked by another program) logs one line naming the key
 //   and the file, returns false and leaves the previous value in place.
+// - WriteTogether groups sets into one transaction: all of them reach the file, or none.
 // - Main thread only: the store is not synchronised.
 //
 // The file holds one table:
@@ -22,6 +28,7 @@
 // with value an INTEGER, REAL or TEXT according to kind. Other programs (tests, tools) may read it directly.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +43,9 @@ class WalCheckpointer;
 struct KeyValueStoreOptions {
   // How long a write waits for another connection (a tool reading the save file) to release its lock.
   int busyTimeoutMs = 1000;
+  // When not empty, the file is never written: the session plays on a copy of it in memory, and this reason
+  // goes into the one log line that says so (for example: another program may be writing the file).
+  std::string readOnlyReason = {};
 };
 
 class KeyValueStore {
@@ -51,6 +61,12 @@ class KeyValueStore {
   bool SetFloat(std::string_view key, float value);  // NaN is refused: SQLite would store it as NULL.
   bool SetString(std::string_view key, std::string_view value);
 
+  // Runs `writes` as one transaction: its sets commit together when it returns true and every one of them
+  // succeeded, or none of them reach the file (a kill at any instant leaves all the old values or all the new
+  // ones). Reads inside see the sets made so far. Returns whether the whole group committed. A WriteTogether
+  // inside another joins the outer one.
+  bool WriteTogether(const std::function<bool()>& writes);
+
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.f) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -59,8 +75,10 @@ class KeyValueStore {
 
   // The file this store was asked to use.
   const std::filesystem::path& path() const { return path_; }
-  // True when no file could be used and this session's values live only in memory.
+  // True when the file is not written this session: its values live only in memory.
   bool IsInMemory() const { return inMemory_; }
+  // True when the in-memory values started as a copy of the file's (a file that could be read, not written).
+  bool IsCopyOfFile() const { return copyOfFile_; }
   // Where a corrupt file was moved on open; empty when nothing was moved.
   const std::filesystem::path& movedAsidePath() const { return movedAside_; }
   // Copies the log back into the file now and waits for it (tests; a game going to the background).
@@ -78,10 +96,13 @@ class KeyValueStore {
   };
 
   void Open();
+  bool OpenMemoryStore();
   void OpenInMemory(const std::string& reason);
+  void OpenCopy(const std::string& reason);
   void Close();
   std::string Prepare(sqlite3* db, Statements& statements);
   bool RunWrite(sqlite3_stmt* statement, std::string_view key);
+  void CountCommit();
   bool RunWriteWithoutStore(std::string_view key) const;
   // Steps the shared SELECT for `key`; true when a row of `kind` with a value of the matching type is current.
   // The caller must reset the statement afterwards.
@@ -94,6 +115,9 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;
   Statements statements_;
   bool inMemory_ = false;
+  bool copyOfFile_ = false;
+  int batchDepth_ = 0;       // WriteTogether calls under way
+  bool batchFailed_ = false;  // a set inside the current group failed: the group rolls back
   std::unique_ptr<WalCheckpointer> checkpointer_;
   uint32_t writesSinceCheckpoint_ = 0;
 };

@@ -40,6 +40,11 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
   return s && s->SetString(key, value);
 }
 
+bool Prefs::WriteTogether(const std::function<bool()>& writes) {
+  KeyValueStore* s = Store();
+  return s && s->WriteTogether(writes);
+}
+
 int32_t Prefs::GetInt(std::string_view key, int32_t def) {
   KeyValueStore* s = Store();
   return s ? s->GetInt(key, def) : def;

@@ -6,6 +6,7 @@
 // Using Prefs with no store bound is a programmer mistake: it asserts in debug builds; in release builds reads
 // return their default and writes do nothing and return false. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class Prefs {
   static bool SetInt(std::string_view key, int32_t value);
   static bool SetFloat(std::string_view key, float value);
   static bool SetString(std::string_view key, std::string_view value);
+  // The sets made by `writes` reach the file together or not at all (see KeyValueStore::WriteTogether).
+  static bool WriteTogether(const std::function<bool()>& writes);
 
   static int32_t GetInt(std::string_view key, int32_t def = 0);
   static float GetFloat(std::string_view key, float def = 0.f);

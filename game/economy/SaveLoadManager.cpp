@@ -52,10 +52,10 @@ constexpr std::string_view kIncrementalKeys[] = {"incremental1", "incremental2",
 // would be the boot scene, a volume 0 silence).
 
 int32_t SaveLoadManager::GetLastPlayedLevel() { return Prefs::GetInt("lastPlayedLevel", 1); }
-void SaveLoadManager::SetLastPlayedLevel(int32_t i) { Prefs::SetInt("lastPlayedLevel", i); }
+bool SaveLoadManager::SetLastPlayedLevel(int32_t i) { return Prefs::SetInt("lastPlayedLevel", i); }
 
 int32_t SaveLoadManager::GetFakeLevel() { return Prefs::GetInt("fakeLevel", 1); }
-void SaveLoadManager::IncreaseFakeLevel() { Prefs::SetInt("fakeLevel", OneMore(GetFakeLevel())); }
+bool SaveLoadManager::IncreaseFakeLevel() { return Prefs::SetInt("fakeLevel", OneMore(GetFakeLevel())); }
 
 float SaveLoadManager::GetSoundVolume() { return Prefs::GetFloat("soundVolume", 1.f); }
 void SaveLoadManager::SetSoundVolume(float i) { Prefs::SetFloat("soundVolume", i); }
@@ -68,9 +68,9 @@ int32_t SaveLoadManager::GetIncrementalLevel(int32_t id) {
   return Prefs::GetInt(kIncrementalKeys[id], 0);
 }
 
-void SaveLoadManager::IncreaseIncrementalLevel(int32_t id) {
-  if (id < 0 || id > 2) return;
-  Prefs::SetInt(kIncrementalKeys[id], OneMore(GetIncrementalLevel(id)));
+bool SaveLoadManager::IncreaseIncrementalLevel(int32_t id) {
+  if (id < 0 || id > 2) return false;
+  return Prefs::SetInt(kIncrementalKeys[id], OneMore(GetIncrementalLevel(id)));
 }
 
 int64_t SaveLoadManager::GetCurrency(std::string_view name) { return GetLong(Concat("Currency_", name), "0"); }

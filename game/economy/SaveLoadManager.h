@@ -52,11 +52,11 @@ class SaveLoadManager {
 
   SaveLoadManager() = delete;
 
-  // Level flow.
+  // Level flow. The setters and increases say whether the value reached the save file.
   static int32_t GetLastPlayedLevel();
-  static void SetLastPlayedLevel(int32_t i);
+  static bool SetLastPlayedLevel(int32_t i);
   static int32_t GetFakeLevel();
-  static void IncreaseFakeLevel();
+  static bool IncreaseFakeLevel();
 
   // Settings.
   static float GetSoundVolume();
@@ -66,7 +66,7 @@ class SaveLoadManager {
 
   // Incremental upgrades 0, 1 and 2; any other id reads 0 and is never written.
   static int32_t GetIncrementalLevel(int32_t id);
-  static void IncreaseIncrementalLevel(int32_t id);
+  static bool IncreaseIncrementalLevel(int32_t id);
 
   // Currencies and stats, by the enumeration's name.
   static int64_t GetCurrency(std::string_view name);

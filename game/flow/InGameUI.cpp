@@ -218,18 +218,18 @@ void InGameUI::LoadNextLevel() {
 Routine InGameUI::NextLevelSequence() {
   Ref<InGameUI> self = this;
   BeginLoading();
-  SaveLoadManager::IncreaseFakeLevel();
+  // After the last level scene the scenes start over, while the shown number keeps counting.
+  const int current = scene().buildIndex();
+  const int next = current == levelCountOfGame ? 1 : current + 1;
+  // The shown number and the scene it plays in change together, in one transaction: a kill at any instant
+  // leaves the old pair or the new one, never a number that has moved on over the old scene. The next scene
+  // is known here already, so the pair is written now rather than apart across the wait.
+  engine::Prefs::WriteTogether(
+      [next] { return SaveLoadManager::IncreaseFakeLevel() && SaveLoadManager::SetLastPlayedLevel(next); });
   // Real time: a paused game still moves on after half a second.
   co_await engine::WaitForSecondsRealtime(0.5f);
   if (!self) co_return;
-  const int current = self->scene().buildIndex();
-  if (current == self->levelCountOfGame) {
-    SaveLoadManager::SetLastPlayedLevel(1);
-    engine::SceneManager::LoadScene(1);
-  } else {
-    engine::SceneManager::LoadScene(current + 1);
-    SaveLoadManager::SetLastPlayedLevel(current + 1);
-  }
+  engine::SceneManager::LoadScene(next);
 }
 
 void InGameUI::RestartLevel() {
@@ -363,11 +363,14 @@ void InGameUI::buyIncremental(int id) {
   const int level = SaveLoadManager::GetIncrementalLevel(id);
   if (level < 0 || level >= static_cast<int>(incrementalPrices.size())) return;
 
-  SaveLoadManager::IncreaseIncrementalLevel(id);
-  const int newLevel = SaveLoadManager::GetIncrementalLevel(id);
-  // The price the button showed; the button was only pressable while the balance covered it.
+  // A level that did not reach the save file (a full disk) was not bought: nothing is paid and nothing
+  // changes. The price is the one the button showed, for the level read before the purchase; a value read
+  // back after a failed write would be the old level, and one less than it no index of the table.
+  if (!SaveLoadManager::IncreaseIncrementalLevel(id)) return;
+  const int newLevel = level + 1;
+  // The button was only pressable while the balance covered the price.
   if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
-    currencies->UpdateCurrency(-static_cast<int64_t>(incrementalPrices[static_cast<size_t>(newLevel - 1)]),
+    currencies->UpdateCurrency(-static_cast<int64_t>(incrementalPrices[static_cast<size_t>(level)]),
                                CurrencyTypes::Coins, false, false);
   if (id < static_cast<int>(incrementals.size())) {
     if (const Ref<engine::Button>& button = incrementals[static_cast<size_t>(id)].button) {
@@ -389,7 +392,7 @@ void InGameUI::buyIncremental(int id) {
       break;
     }
     case 0:
-      if (A) A->attackSpeed = kBaseAttackSpeed + kAttackSpeedPerLevel * static_cast<float>(SaveLoadManager::GetIncrementalLevel(0));
+      if (A) A->attackSpeed = kBaseAttackSpeed + kAttackSpeedPerLevel * static_cast<float>(newLevel);
       break;
     default:
       break;  // income: the pickups read the level when they pay

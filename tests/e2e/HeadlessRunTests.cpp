@@ -1,11 +1,17 @@
 #include "ProgramRun.h"
 
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/SaveFileFaults.h"
+#include "engine/store/SaveFileLock.h"
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -184,6 +190,129 @@ TEST(HeadlessRun, ACorruptSaveFileIsMovedAsideAndTheGameStarts) {
   for (const auto& entry : fs::directory_iterator(box.dir))
     movedAside = movedAside || entry.path().filename().string().rfind("save.db.corrupt", 0) == 0;
   EXPECT_TRUE(movedAside);
+}
+
+// Every name under `dir` with its type and, for files, their bytes: what "nothing was touched" compares.
+// The test's own input script is left out.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.path().filename() == "input.txt") continue;
+    const auto type = entry.symlink_status().type();
+    std::string what = std::to_string(static_cast<int>(type));
+    if (type == fs::file_type::regular) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      what += ":" + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    out[entry.path().string()] = what;
+  }
+  return out;
+}
+
+TEST(HeadlessRun, ASavePathThatIsNotAFileIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a folder with the player's files",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "photo.jpg") << "a photo";
+       },
+       "a folder"},
+      {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "a pipe"},
+      {"a dangling symlink", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "save.db", p); },
+       "does not exist"},
+      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    c.make(box.save());
+    const auto before = Listing(box.dir);
+    const auto r = box.Run("", {"--seconds", "1"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--save '" + box.save().string() + "'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(Listing(box.dir), before) << "nothing was moved, made or written";
+  }
+  // The event log is held to the same rule.
+  Sandbox box;
+  fs::create_directory(box.events());
+  const auto r = box.Run("", {"--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("--events '" + box.events().string() + "'"), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRun, ASecondCopyOfTheGameOnTheSameSaveStopsAndWritesNothing) {
+  Sandbox box;
+  ASSERT_EQ(box.Run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n").exitCode, 0);
+  const auto before = Listing(box.dir);
+  {
+    // The first copy, still playing, holds the save's lock.
+    engine::SaveFileLock first(box.save());
+    ASSERT_EQ(first.state(), engine::SaveFileLock::State::Held);
+    const auto r = box.Run("0.5 key Space\n1 quit\n");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("another copy of the game"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(box.save().string()), std::string::npos) << r.output;
+    EXPECT_EQ(Listing(box.dir), before);
+  }
+  // A lock left by a copy that ended (even by a kill) is no obstacle.
+  EXPECT_EQ(box.Run("1 quit\n").exitCode, 0);
+}
+
+TEST(HeadlessRun, ASaveThatCannotBeWrittenIsPlayedFromAndNeverReset) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "a full disk" : "a read-only folder");
+    Sandbox box;
+    const fs::path folder = box.dir / "saves";
+    fs::create_directory(folder);
+    const fs::path save = folder / "save.db";
+    auto run = [&](const std::string& script) {
+      std::ofstream(box.dir / "input.txt") << script;
+      return RunProgram({"--headless", "--save", save.string(), "--events", box.events().string(), "--seed", "7",
+                         "--input", (box.dir / "input.txt").string()});
+    };
+    std::unique_ptr<fistline_test::SmallDisk> disk;
+    if (fullDisk) {
+      disk = std::make_unique<fistline_test::SmallDisk>(folder);
+      if (!disk->ok()) {
+        std::cerr << "skipped the full disk: " << disk->why() << "\n";
+        continue;
+      }
+    }
+    ASSERT_EQ(run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n").exitCode, 0);
+    std::unique_ptr<fistline_test::ReadOnly> readOnly;
+    if (fullDisk) {
+      disk->Fill();
+    } else {
+      readOnly = std::make_unique<fistline_test::ReadOnly>(folder);
+      if (!readOnly->ok()) {
+        std::cerr << "skipped the read-only folder: " << readOnly->why() << "\n";
+        continue;
+      }
+    }
+    const auto before = Listing(folder);
+    const auto r = run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(save.string()), std::string::npos) << "one line names the save file: " << r.output;
+    EXPECT_NE(r.output.find("memory"), std::string::npos) << r.output;
+    // The save file is left exactly as it is. (On a full disk SQLite may leave an empty log and its index
+    // beside it from the attempt to open it for writing; they hold nothing.)
+    const auto after = Listing(folder);
+    EXPECT_EQ(after.at(save.string()), before.at(save.string()));
+    for (const auto& [name, what] : after) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
+    if (!fullDisk) {
+      EXPECT_EQ(after, before);
+    }
+    // The session started from the saved level 2 and played on to 3, in memory.
+    EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}, {"level_completed", 1}, {"level_started", 2},
+                                         {"level_started", 2}, {"level_completed", 2}, {"level_started", 3}}));
+  }
 }
 
 }  // namespace

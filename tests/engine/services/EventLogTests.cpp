@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -77,16 +79,43 @@ TEST(EventLog, AppendsToWhatAnEarlierRunWrote) {
                                                        R"({"t":0.0,"event":"level_completed","level":1})"}));
 }
 
+TEST(EventLog, ATornLastLineCostsOnlyItselfNotTheNextRunsFirstLine) {
+  const std::string started = R"({"t":0.0,"event":"level_started","level":2})";
+  struct Case {
+    const char* before;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {R"({"t":0.03,"event":"level_compl)", {R"({"t":0.03,"event":"level_compl)", started}},
+      {"{\"t\":0.03,\"event\":\"app_activation\"}\n", {R"({"t":0.03,"event":"app_activation"})", started}},
+      {"", {started}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    TestWorld tw;
+    tw.EmptyScene();
+    const auto path = tw.tempDir() / "events.jsonl";
+    std::ofstream(path, std::ios::binary) << c.before;
+    { EventLog(path).LevelStarted(2); }
+    EXPECT_EQ(ReadLines(path), c.lines);
+  }
+}
+
 TEST(EventLog, AFileThatCannotBeOpenedLogsOneLineAndTheGameGoesOn) {
-  Log::Capture capture;
   TestWorld tw;
   tw.EmptyScene();
-  EventLog log(tw.tempDir());  // a folder cannot be opened as a file
-  EXPECT_FALSE(log.IsOpen());
-  log.LevelStarted(1);
-  log.AppActivation();
-  ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find(tw.tempDir().string()), std::string::npos) << capture.lines()[0];
+  const auto fifo = tw.tempDir() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A folder cannot be opened as a file; a pipe nobody reads would block the game for good.
+  for (const auto& path : {tw.tempDir(), fifo}) {
+    Log::Capture capture;
+    EventLog log(path);
+    EXPECT_FALSE(log.IsOpen());
+    log.LevelStarted(1);
+    log.AppActivation();
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find(path.string()), std::string::npos) << capture.lines()[0];
+  }
 }
 
 TEST(EventLog, TheProgramsBackendsWriteAnalyticsAndActivationsToOneLog) {

@@ -81,6 +81,9 @@ TEST(LevelFlow, NextLevelRaisesTheShownLevelAndLoadsTheNextSceneAfterHalfARealSe
   EXPECT_FALSE(f.tw.haptics().played.empty());
   f.tw.Seconds(0.4);
   EXPECT_EQ(f.sceneIndex(), 1);
+  // The saved pair moved on together at the press: a game killed during the wait opens level 2 in scene 2.
+  EXPECT_EQ(SaveLoadManager::GetFakeLevel(), 2);
+  EXPECT_EQ(SaveLoadManager::GetLastPlayedLevel(), 2);
   f.tw.Seconds(0.2);
   EXPECT_EQ(f.sceneIndex(), 2);
   EXPECT_EQ(SaveLoadManager::GetLastPlayedLevel(), 2);

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/store/Prefs.h"
+#include "engine/store/SaveFileFaults.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/arm/PlayerAttackBehaviour.h"
@@ -207,6 +208,32 @@ TEST(Upgrades, TheLastPriceFinishesTheUpgradeAndNothingReadsPastTheTable) {
   EXPECT_EQ(f.coins(), 800);
   EXPECT_EQ(SaveLoadManager::GetIncrementalLevel(0), 0);
   EXPECT_EQ(SaveLoadManager::GetIncrementalLevel(1), 0);
+}
+
+TEST(Upgrades, APurchaseWhoseLevelCannotBeSavedCostsNothingAndChangesNothing) {
+  UpgradeScreen f;
+  // A save file whose writes fail, the way a full disk refuses them.
+  engine::KeyValueStore failing(f.tw.tempDir() / "failing.db", {.busyTimeoutMs = 0});
+  Prefs::Bind(&failing);
+  f.Launch(120);
+  ASSERT_TRUE(f.Pressable(0));
+  const float speed = f.ui().A->attackSpeed;
+  {
+    fistline_test::OtherWriter other(failing.path());
+    ASSERT_TRUE(other.locked());
+    f.Buy(0);
+  }
+  EXPECT_EQ(f.coins(), 120) << "nothing is paid for a level that was not saved";
+  EXPECT_EQ(SaveLoadManager::GetIncrementalLevel(0), 0);
+  EXPECT_EQ(f.upgrade(0).priceText->text, "50");
+  EXPECT_FLOAT_EQ(f.ui().A->attackSpeed, speed);
+  EXPECT_FALSE(f.upgrade(0).button->GetComponent<Animator>()->GetTrigger("pop")) << "no purchase happened";
+  // Once the file takes writes again, the same button buys the level.
+  f.Buy(0);
+  EXPECT_EQ(f.coins(), 70);
+  EXPECT_EQ(SaveLoadManager::GetIncrementalLevel(0), 1);
+  f.tw.world().scenes().UnloadActive();
+  Prefs::Bind(&f.tw.store());
 }
 
 TEST(Upgrades, TheShippedButtonsSitOnTheStartPanelAndShowThePriceTable) {
