@@ -26,8 +26,9 @@ struct ScriptParseResult {
   std::string error;                  // "file:line: what was expected"; empty when fine
 };
 
-// A script of a move every frame for three hours is about 7 MiB; a larger file is not a script.
-constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
+// A script of a move every frame for an hour and a half is about 3.5 MiB; a larger file is not a script
+// (and at up to a million short actions it would hold a hundred MB).
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 // Coordinates are pixels; screens are at most 16384 wide.
 constexpr double kMaxPixel = 1e6;
 

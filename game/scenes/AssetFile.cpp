@@ -33,10 +33,14 @@ class ErrorPlace : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return Open(true); }
   bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
-    for (const Frame& f : frames_) {
+    // A path deeper than any asset's is cut short: a file of nested brackets would make a message as long.
+    constexpr size_t kShownDepth = 16;
+    for (size_t i = 0; i < frames_.size() && i < kShownDepth; ++i) {
+      const Frame& f = frames_[i];
       if (f.array) path += fmt::format("[{}]", f.index);
-      else if (!f.key.empty()) path += (path.empty() ? "" : ".") + f.key;
+      else if (!f.key.empty()) path += (path.empty() ? "" : ".") + f.key.substr(0, 64);
     }
+    if (frames_.size() > kShownDepth) path += fmt::format("... ({} levels deeper)", frames_.size() - kShownDepth);
     message = e.what();
     numberTooLarge = e.id == 406;
     return false;

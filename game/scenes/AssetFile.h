@@ -20,8 +20,8 @@ class AssetNode {
   AssetNode(const nlohmann::json& value, std::string file, std::string path)
       : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 
-  // An asset file is small; anything past this is not one of ours (or not a file at all).
-  static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+  // An asset file is small (the largest shipped one is 10 kB); anything past this is not one of ours.
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
   static nlohmann::json Load(const std::filesystem::path& path);  // throws AssetError
   // The JSON text of the file named `file`; a syntax error or a number beyond range names the field it is in.

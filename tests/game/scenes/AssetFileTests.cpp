@@ -71,20 +71,23 @@ TEST(AssetFile, ANumberBeyondRangeInAnyFileNamesTheFileAndField) {
 
 TEST(AssetFile, BrokenJsonNamesTheFieldItBreaksIn) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   for (const Case& c : {
            Case{R"({"a": {"b": [1, 2, }]}})", "not valid JSON in field 'a.b[2]'"},
            Case{R"({"a": 1,)", "not valid JSON in field 'a'"},
            Case{"", "not valid JSON in field '(top level)'"},
-           Case{"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "not valid JSON in field '[0][0][0]"},
+           // The path of a deeply nested failure is cut short, or the message would be as long as the file.
+           Case{std::string(100000, '['), "not valid JSON in field '[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]... "
+                                           "(99984 levels deeper)'"},
        }) {
     try {
       AssetNode::Parse(c.text, "x.json");
-      ADD_FAILURE() << "parsed: " << c.text;
+      ADD_FAILURE() << "parsed: " << c.text.substr(0, 80);
     } catch (const AssetError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("x.json: ") + c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("x.json: " + c.message), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 500u);
     }
   }
 }
