@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(level->gates.size() + level->bombs.size() + level->golds.size() + static_cast<size_t>(level->finish.count) <=
           L::kMaxTrackObjects);
   Require(level->finishZone.z >= L::kNearestFinishZ && level->finishZone.z <= L::kFarthestZ);
+  Require(level->finishZone.y >= L::kLowest && level->finishZone.y <= L::kHighest);
   Require(Within(level->finishZone.x, L::kCentreLateral) && Within(level->playerPosition.x, L::kCentreLateral));
   Require(level->finish.spacing >= L::kMinSpacing && level->finish.spacing <= L::kMaxSpacing);
   Require(level->finish.scale >= L::kMinScale && level->finish.scale <= L::kMaxScale);

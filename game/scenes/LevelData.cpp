@@ -85,11 +85,11 @@ LevelData LevelData::Read(const AssetNode& root) {
     const float roll = point.Has("roll") ? point.At("roll").FloatInRange(-360, 360) : 0.f;
     level.buffPath.push_back({position, roll});
   }
-  level.playerPosition = root.At("player").Vec3InRange({-L::kCentreLateral, -L::kHeight, -L::kPlayerDepth},
-                                                       {L::kCentreLateral, L::kHeight, L::kPlayerDepth});
+  level.playerPosition = root.At("player").Vec3InRange({-L::kCentreLateral, L::kLowest, -L::kPlayerDepth},
+                                                       {L::kCentreLateral, L::kHighest, L::kPlayerDepth});
   level.target = root.At("target").Vec3InRange({-L::kLateral, -5, 0}, {L::kLateral, 20, 40});
-  level.finishZone = root.At("finishZone").Vec3InRange({-L::kCentreLateral, -L::kHeight, L::kNearestFinishZ},
-                                                       {L::kCentreLateral, L::kHeight, L::kFarthestZ});
+  level.finishZone = root.At("finishZone").Vec3InRange({-L::kCentreLateral, L::kLowest, L::kNearestFinishZ},
+                                                       {L::kCentreLateral, L::kHighest, L::kFarthestZ});
   if (root.Has("finish")) level.finish = ParseFinish(root.At("finish"));
   // Counted before any is read, so a file of a million pickups is refused without building them.
   size_t objects = static_cast<size_t>(level.finish.count);

@@ -66,7 +66,8 @@ struct LevelLimits {
   // (+-6 from the zone) stays well inside the fall zone's +-15 around the character.
   static constexpr float kCentreLateral = 3.f;
   static constexpr float kPlayerDepth = 10.f;       // z of the character, either way
-  static constexpr float kHeight = 5.f;             // y of the character and the finish zone, either way
+  // y of the character and the finish zone: the fall zone reaches from 2 below the ground to 10 above it.
+  static constexpr float kLowest = -1.f, kHighest = 5.f;
   static constexpr float kNearestFinishZ = 20.f;    // ahead of the fall zone however the character stands
   static constexpr float kFarthestZ = 300.f;        // the finish zone, gates and pickups (shipped: up to 80)
   static constexpr float kMinSpacing = 0.5f, kMaxSpacing = 10.f;  // between finish cubes (shipped 2.2 to 2.6)

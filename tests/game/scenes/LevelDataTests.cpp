@@ -42,6 +42,7 @@ TEST(LevelData, PlacesOutsideTheTrackAreRefusedWithTheField) {
       {"/finishZone/2", 1e39, "'finishZone[2]': expected a number within the range of a float"},
       {"/finishZone/2", 5, "'finishZone[2]': expected a number from 20"},  // behind the fall zone
       {"/finishZone/0", -40, "'finishZone[0]': expected a number from -3 to 3"},
+      {"/finishZone/1", -5, "'finishZone[1]': expected a number from -1 to 5"},  // under the fall zone
       {"/finish/spacing", 1e39, "'finish.spacing'"},
       {"/finish/spacing", 1e-30, "'finish.spacing': expected a number from 0.5 to 10"},
       {"/finish/scale", 1e39, "'finish.scale'"},
@@ -77,7 +78,7 @@ TEST(LevelData, EveryShippedLevelAndOneAtTheLimitsLoad) {
 
   Json level = ShippedLevel(5);
   level["finishZone"] = {3, 5, 300};
-  level["player"] = {-3, -5, 10};
+  level["player"] = {-3, -1, 10};
   level["finish"]["count"] = 20;
   level["finish"]["spacing"] = 10;
   level["finish"]["scale"] = 3;
