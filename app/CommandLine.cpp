@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <filesystem>
 #include <iostream>
 
@@ -34,9 +37,34 @@ std::string DefaultEventsPath(const std::string& savePath) {
   return (folder / "events.jsonl").string();
 }
 
+namespace {
+
+// A whole decimal number from `min` to `max`, digits only: "-1" and "99999999999999999999" are refused
+// instead of wrapping or clamping.
+template <class Int>
+std::optional<Int> ParseWhole(const std::string& text, Int min, Int max) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  Int value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value < min || value > max) return std::nullopt;
+  return value;
+}
+
+// The engine's game clock is a float of seconds past this, too coarse for a frame's time.
+constexpr double kMaxSeconds = 1e7;
+
+}  // namespace
+
 ParseOutcome ParseCommandLine(int argc, char** argv) {
   ParseOutcome out;
   Options& o = out.options;
+  auto bad = [&](const std::string& message) {
+    std::cerr << "fistline: " << message << "\n";
+    out.exit = true;
+    out.exitCode = 2;
+    return out;
+  };
   CLI::App cli{"Fistline: punch your way down the track."};
   cli.add_flag("--headless", o.headless, "Run without a window (no display needed)");
   cli.add_option("--save", o.savePath, "Save file (SQLite); default $XDG_DATA_HOME/fistline/save.db");
@@ -45,7 +73,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--autoplay", o.autoplay,
                "The autopilot plays, through the same input as a finger (runs without a window); prints a JSON "
                "summary line at the end");
-  int levels = 0;
+  // The numbers are read as text and checked here, so that every bad one gets a message with its range.
+  std::string levels;
   auto* levelsOpt = cli.add_option("--levels", levels, "With --autoplay: stop after this many completed levels (>= 1)");
   double levelLimit = 0;
   auto* levelLimitOpt = cli.add_option(
@@ -61,9 +90,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
   cli.add_option("--assets", o.assetsPath, "The assets folder; default: found beside the program");
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels, e.g. 1080x1920");
-  double seconds = 0;
+  std::string seconds;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many seconds of real time (> 0)");
-  auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random numbers (a whole number >= 0)");
+  std::string seed;
+  auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers (a whole number >= 0)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -71,26 +101,30 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
     out.exitCode = cli.exit(e);
     return out;
   } catch (const CLI::ParseError& e) {
-    out.exit = true;
-    out.exitCode = cli.exit(e);
-    if (out.exitCode == 0) out.exitCode = 2;
-    return out;
+    // The parser's own exit codes (109 for an unknown option, 114 for a missing value, ...) are not the
+    // program's: a bad option is bad input, exit 2.
+    return bad(std::string(e.what()) + " (fistline --help lists the options)");
   }
-  auto bad = [&](const std::string& message) {
-    std::cerr << "fistline: " << message << "\n";
-    out.exit = true;
-    out.exitCode = 2;
-    return out;
-  };
   if (*secondsOpt) {
-    if (!(seconds > 0) || seconds > 1e7) return bad("--seconds expects a number of seconds above 0");
-    o.seconds = seconds;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    if (error != std::errc() || stop != seconds.data() + seconds.size() || !(value > 0) || value > kMaxSeconds)
+      return bad(fmt::format("--seconds expects a number of seconds above 0 and at most {} (about 115 days); got '{}'",
+                             kMaxSeconds, seconds));
+    o.seconds = value;
   }
-  o.seedGiven = static_cast<bool>(*seedOpt);
+  if (*seedOpt) {
+    const auto value = ParseWhole<uint64_t>(seed, 0, UINT64_MAX);
+    if (!value) return bad(fmt::format("--seed expects a whole number from 0 to {}; got '{}'", UINT64_MAX, seed));
+    o.seed = *value;
+    o.seedGiven = true;
+  }
   if (*levelsOpt) {
     if (!o.autoplay) return bad("--levels counts the autopilot's levels, so it needs --autoplay");
-    if (levels < 1) return bad("--levels expects a whole number of levels, 1 or more");
-    o.levels = levels;
+    const auto value = ParseWhole<int>(levels, 1, INT32_MAX);
+    if (!value)
+      return bad(fmt::format("--levels expects a whole number of levels from 1 to {}; got '{}'", INT32_MAX, levels));
+    o.levels = *value;
   }
   if (*levelLimitOpt) {
     if (!o.autoplay) return bad("--level-limit times the autopilot's levels, so it needs --autoplay");

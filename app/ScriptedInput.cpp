@@ -1,9 +1,10 @@
 #include "ScriptedInput.h"
 
+#include "engine/core/FileText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
 #include <sstream>
 
 namespace app {
@@ -54,6 +55,8 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
     auto readXY = [&]() {
       double x, y;
       if (!ReadNumber(in, x) || !ReadNumber(in, y)) return false;
+      // Far off any screen, and a coordinate past a float's range would reach the game as infinity.
+      if (std::fabs(x) > kMaxPixel || std::fabs(y) > kMaxPixel) return false;
       a.x = static_cast<float>(x);
       a.y = static_cast<float>(y);
       return true;
@@ -63,7 +66,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
                : action == "down" ? ScriptAction::Kind::Down
                                   : ScriptAction::Kind::Move;
       if (!readXY()) {
-        fail(fmt::format("'{}' expects two pixel coordinates X Y", action));
+        fail(fmt::format("'{}' expects two pixel coordinates X Y, each from -{} to {}", action, kMaxPixel, kMaxPixel));
         return result;
       }
     } else if (action == "up") {
@@ -102,15 +105,13 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  engine::FileText read = engine::ReadFileText(path, kMaxScriptBytes);
+  if (!read.error.empty()) {
     ScriptParseResult r;
-    r.error = fmt::format("{}: cannot read the input script", path);
+    r.error = fmt::format("{}: the input script {}", path, read.error);
     return r;
   }
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  return ParseScript(buffer.str(), path);
+  return ParseScript(read.text, path);
 }
 
 }  // namespace app

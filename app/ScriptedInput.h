@@ -4,6 +4,7 @@
 // origin at the bottom left. Times are real seconds since start (counted in frames in a headless run).
 #include "engine/input/KeyCode.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,14 @@ struct ScriptParseResult {
   std::string error;                  // "file:line: what was expected"; empty when fine
 };
 
+// A script of a move every frame for an hour and a half is about 3.5 MiB; a larger file is not a script
+// (and at up to a million short actions it would hold a hundred MB).
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+// Coordinates are pixels; screens are at most 16384 wide.
+constexpr double kMaxPixel = 1e6;
+
 ScriptParseResult ParseScript(const std::string& text, const std::string& fileName);
+// Refuses a path that is not a regular file of at most kMaxScriptBytes (a folder, a FIFO, /dev/zero).
 ScriptParseResult LoadScript(const std::string& path);
 
 }  // namespace app

@@ -24,14 +24,32 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <pthread.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> gStop{false};
+std::atomic<int> gStopSignal{0};
 
-void OnStopSignal(int) { gStop.store(true); }
+void OnStopSignal(int signal) {
+  gStopSignal.store(signal);
+  gStop.store(true);
+}
+
+// A stop request that comes while the program starts (reading the options, the script, the assets, the save)
+// ends the run before its first frame instead of killing the program half-way. The two signals are unblocked
+// too: one that a launcher held blocked, or that arrived before main, is still a request to stop.
+void InstallStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
 
 std::filesystem::path ProgramDir() {
   std::error_code ec;
@@ -63,6 +81,7 @@ auto StartAhead(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallStopSignals();
   const app::ParseOutcome parsed = app::ParseCommandLine(argc, argv);
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
@@ -111,9 +130,6 @@ int main(int argc, char** argv) {
                  "without --headless)\n";
     return 2;
   }
-
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
 
   engine::World world;
   world.screenWidth = options.screenWidth;
@@ -196,5 +212,7 @@ int main(int argc, char** argv) {
   engine::Prefs::Unbind();
   // The summary is the last line of the output, after anything the scene's end logged.
   if (summary) std::cout << app::Autopilot::SummaryJson(*summary) << std::endl;
+  if (const int signal = gStopSignal.load())
+    std::cerr << "fistline: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; everything is saved\n";
   return exitCode;
 }

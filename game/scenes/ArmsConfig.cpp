@@ -6,7 +6,10 @@
 
 ArmsConfig ArmsConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+ArmsConfig ArmsConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"armBoneCount", "punchAnimDelay", "targetMoveCurve", "checkRange", "startWithRightHand",
                  "windUpSmoothing", "rightShoulder", "upperArmLength", "forearmLength", "armThickness", "fistRadius",
                  "skinColor", "bodyColor", "greyColor", "handColors"});

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+class AssetNode;
+
 struct ArmsConfig {
   static constexpr int kHandModelCount = 10;  // one hand model per era of a hundred years
 
@@ -30,4 +32,5 @@ struct ArmsConfig {
 
   // Throws AssetError naming the file and field.
   static ArmsConfig Load(const std::filesystem::path& file);
+  static ArmsConfig Read(const AssetNode& root);  // the file already parsed
 };

@@ -1,20 +1,90 @@
 #include "game/scenes/AssetFile.h"
 
+#include "engine/core/FileText.h"
+
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
+
+namespace {
+
+// Follows a failed parse to the place it failed, so the message can name the field ("gates[2].z") the way
+// every other asset error does. It reads the text again after the parse itself has failed, keeping the
+// common path as fast as a plain parse.
+class ErrorPlace : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::string path;      // of the value being read when the parse failed
+  std::string message;   // what the parser said
+  bool numberTooLarge = false;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool key(string_t& name) override {
+    if (!frames_.empty()) frames_.back().key = name;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+    // A path deeper than any asset's is cut short: a file of nested brackets would make a message as long.
+    constexpr size_t kShownDepth = 16;
+    for (size_t i = 0; i < frames_.size() && i < kShownDepth; ++i) {
+      const Frame& f = frames_[i];
+      if (f.array) path += fmt::format("[{}]", f.index);
+      else if (!f.key.empty()) path += (path.empty() ? "" : ".") + f.key.substr(0, 64);
+    }
+    if (frames_.size() > kShownDepth) path += fmt::format("... ({} levels deeper)", frames_.size() - kShownDepth);
+    message = e.what();
+    numberTooLarge = e.id == 406;
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    size_t index = 0;
+    std::string key;
+  };
+  std::vector<Frame> frames_;
+
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  bool Open(bool array) {
+    frames_.push_back({array, 0, {}});
+    return true;
+  }
+  bool Close() {
+    if (!frames_.empty()) frames_.pop_back();
+    return Value();
+  }
+};
+
+}  // namespace
 
 nlohmann::json AssetNode::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(fmt::format("{}: cannot read the asset file", path.string()));
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
-  }
+  engine::FileText read = engine::ReadFileText(path, kMaxFileBytes);
+  if (!read.error.empty()) throw AssetError(fmt::format("{}: the asset file {}", path.string(), read.error));
+  return Parse(read.text, path.string());
+}
+
+nlohmann::json AssetNode::Parse(const std::string& text, const std::string& file) {
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_discarded()) return json;
+  ErrorPlace place;
+  nlohmann::json::sax_parse(text, &place);
+  const std::string field = place.path.empty() ? "(top level)" : place.path;
+  if (place.numberTooLarge)
+    throw AssetError(fmt::format("{}: field '{}': expected a number within range ({})", file, field, place.message));
+  throw AssetError(fmt::format("{}: not valid JSON in field '{}' ({})", file, field, place.message));
 }
 
 void AssetNode::Fail(const std::string& expected) const {
@@ -65,6 +135,9 @@ void AssetNode::OnlyKeys(std::initializer_list<const char*> known) const {
 
 int AssetNode::Int() const {
   if (!value_->is_number_integer()) Fail("a whole number");
+  // A value past int64's top arrives as unsigned, and reading it as signed would wrap it into range.
+  if (value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+    Fail("a whole number within 32 bits");
   const auto v = value_->get<int64_t>();
   if (v < INT32_MIN || v > INT32_MAX) Fail("a whole number within 32 bits");
   return static_cast<int>(v);
@@ -79,7 +152,9 @@ int AssetNode::IntInRange(int min, int max) const {
 float AssetNode::Float() const {
   if (!value_->is_number()) Fail("a number");
   const double v = value_->get<double>();
-  if (!std::isfinite(v)) Fail("a finite number");
+  // 1e39 is a fine double but no float: it would become infinity in the scene.
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    Fail("a number within the range of a float (about 3.4e38)");
   return static_cast<float>(v);
 }
 
@@ -102,6 +177,11 @@ std::string AssetNode::String() const {
 engine::Vector3 AssetNode::Vec3() const {
   if (!value_->is_array() || value_->size() != 3) Fail("an array of 3 numbers [x, y, z]");
   return {At(0).Float(), At(1).Float(), At(2).Float()};
+}
+
+engine::Vector3 AssetNode::Vec3InRange(const engine::Vector3& min, const engine::Vector3& max) const {
+  if (!value_->is_array() || value_->size() != 3) Fail("an array of 3 numbers [x, y, z]");
+  return {At(0).FloatInRange(min.x, max.x), At(1).FloatInRange(min.y, max.y), At(2).FloatInRange(min.z, max.z)};
 }
 
 engine::Color AssetNode::Color() const {

@@ -20,7 +20,12 @@ class AssetNode {
   AssetNode(const nlohmann::json& value, std::string file, std::string path)
       : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 
+  // An asset file is small (the largest shipped one is 10 kB); anything past this is not one of ours.
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
   static nlohmann::json Load(const std::filesystem::path& path);  // throws AssetError
+  // The JSON text of the file named `file`; a syntax error or a number beyond range names the field it is in.
+  static nlohmann::json Parse(const std::string& text, const std::string& file);  // throws AssetError
 
   bool Has(const std::string& key) const;
   AssetNode At(const std::string& key) const;  // required member
@@ -37,6 +42,8 @@ class AssetNode {
   bool Bool() const;
   std::string String() const;
   engine::Vector3 Vec3() const;
+  // Each coordinate within its own range (the message names the coordinate: "player[0]").
+  engine::Vector3 Vec3InRange(const engine::Vector3& min, const engine::Vector3& max) const;
   engine::Color Color() const;  // [r, g, b] or [r, g, b, a], each 0..1
 
   // Optional members with a default.

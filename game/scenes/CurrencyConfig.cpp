@@ -15,7 +15,10 @@ CurrencyTypes ParseType(const AssetNode& node) {
 
 CurrencyConfig CurrencyConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+CurrencyConfig CurrencyConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"currencies", "min3DCurrencyExplosionForce", "max3DCurrencyExplosionForce"});
   CurrencyConfig c;
   if (root.Has("min3DCurrencyExplosionForce")) c.min3DCurrencyExplosionForce = root.At("min3DCurrencyExplosionForce").Vec3();

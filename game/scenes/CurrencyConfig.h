@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class AssetNode;
+
 struct CurrencyConfig {
   // The physical piece a currency throws in its 3D fly-out.
   struct Object3D {
@@ -31,4 +33,5 @@ struct CurrencyConfig {
 
   // Throws AssetError naming the file and field.
   static CurrencyConfig Load(const std::filesystem::path& file);
+  static CurrencyConfig Read(const AssetNode& root);  // the file already parsed
 };

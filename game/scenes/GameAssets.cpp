@@ -17,8 +17,10 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   assets->currencies = CurrencyConfig::Load(assetsDir / "data" / "currencies.json");
 
   // The level count is the number of level files, and the tunable must say the same.
+  // An unreadable folder is reported by the level file that cannot be read, not thrown as a filesystem error.
   int files = 0;
-  while (fs::exists(assetsDir / "levels" / fmt::format("level{}.json", files + 1))) ++files;
+  std::error_code ec;
+  while (files < 100000 && fs::exists(assetsDir / "levels" / fmt::format("level{}.json", files + 1), ec)) ++files;
   if (files != assets->levelScreen.levelCountOfGame)
     throw AssetError(fmt::format("{}: field 'levelCountOfGame': expected {} (the number of files levels/level1.json .. "
                                  "level{}.json), found {}",

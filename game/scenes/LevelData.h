@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+class AssetNode;
+
 struct LevelData {
   struct BuffPoint {
     engine::Vector3 position;
@@ -49,4 +51,31 @@ struct LevelData {
 
   // Throws AssetError naming the file and field.
   static LevelData Load(const std::filesystem::path& file);
+  static LevelData Read(const AssetNode& root);  // the file already parsed
+};
+
+// The places a level may put things, from the track's geometry: the ground is 7 units wide (x from -3.5 to
+// 3.5) and runs from 12 units behind the character to 128 ahead; the character steers within x of +-2.4; the
+// fall zone that ends the run is 30 units wide, centred on the character, 4 units behind it. Every limit
+// leaves designers room beyond the shipped levels, while keeping what a level needs to end: each finish cube
+// starts ahead of the fall zone, in its width, and reaches it in a couple of minutes of sliding.
+struct LevelLimits {
+  // Lateral places of gates, pickups and finish lanes (a lane is counted from the finish zone's x).
+  static constexpr float kLateral = 6.f;
+  // The character, the finish zone and the first aim point stay near the track's middle, so that a lane
+  // (+-6 from the zone) stays well inside the fall zone's +-15 around the character.
+  static constexpr float kCentreLateral = 3.f;
+  static constexpr float kPlayerDepth = 10.f;       // z of the character, either way
+  // y of the character and the finish zone: the fall zone reaches from 2 below the ground to 10 above it.
+  static constexpr float kLowest = -1.f, kHighest = 5.f;
+  static constexpr float kNearestFinishZ = 20.f;    // ahead of the fall zone however the character stands
+  static constexpr float kFarthestZ = 300.f;        // the finish zone, gates and pickups (shipped: up to 80)
+  static constexpr float kMinSpacing = 0.5f, kMaxSpacing = 10.f;  // between finish cubes (shipped 2.2 to 2.6)
+  static constexpr float kMinScale = 0.25f, kMaxScale = 3.f;      // of finish cubes (shipped 0.9 and 1)
+  static constexpr size_t kMaxLanes = 8;
+  static constexpr size_t kMaxBuffPoints = 32;
+  // Gates, bombs, gold and finish cubes together (the shipped levels hold at most 45). Overlapping track
+  // objects cost memory and time with the square of their number: 3,000 gold pickups at one place took
+  // 19 GB.
+  static constexpr size_t kMaxTrackObjects = 200;
 };

@@ -4,7 +4,10 @@
 
 LevelScreenConfig LevelScreenConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+LevelScreenConfig LevelScreenConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"levelCountOfGame", "maxLevelPrizeIconCount", "incrementalPrices"});
   LevelScreenConfig c;
   c.levelCountOfGame = root.At("levelCountOfGame").IntInRange(1, 10000);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+class AssetNode;
+
 struct LevelScreenConfig {
   int levelCountOfGame = 0;
   int maxLevelPrizeIconCount = 0;
@@ -11,4 +13,5 @@ struct LevelScreenConfig {
 
   // Throws AssetError naming the file and field.
   static LevelScreenConfig Load(const std::filesystem::path& file);
+  static LevelScreenConfig Read(const AssetNode& root);  // the file already parsed
 };

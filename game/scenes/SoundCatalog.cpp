@@ -69,7 +69,10 @@ engine::SynthTrack ReadTrack(const AssetNode& t, float soundSeconds) {
 
 SoundCatalog SoundCatalog::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+SoundCatalog SoundCatalog::Read(const AssetNode& root) {
   root.OnlyKeys({"sounds"});
   SoundCatalog catalog;
   std::set<std::string> names;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class AssetNode;
+
 struct SoundEntry {
   std::string name;
   float volume = 1;
@@ -24,4 +26,5 @@ struct SoundCatalog {
   std::vector<SoundEntry> sounds;
   // Throws AssetError naming the file, the field and what was expected.
   static SoundCatalog Load(const std::filesystem::path& file);
+  static SoundCatalog Read(const AssetNode& root);  // the file already parsed
 };

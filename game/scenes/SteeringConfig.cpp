@@ -4,7 +4,10 @@
 
 SteeringConfig SteeringConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+SteeringConfig SteeringConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"swerveRangeMin", "swerveRangeMax", "swerveSpeed", "hand", "ground", "camera"});
   SteeringConfig c;
   c.swerveRangeMin = root.At("swerveRangeMin").FloatInRange(-100, 100);

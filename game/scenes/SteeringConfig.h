@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+class AssetNode;
+
 struct SteeringConfig {
   float swerveRangeMin = 0;
   float swerveRangeMax = 0;
@@ -34,4 +36,5 @@ struct SteeringConfig {
 
   // Throws AssetError naming the file and field.
   static SteeringConfig Load(const std::filesystem::path& file);
+  static SteeringConfig Read(const AssetNode& root);  // the file already parsed
 };

@@ -6,7 +6,10 @@
 
 YearPanelConfig YearPanelConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+YearPanelConfig YearPanelConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"handsSprite", "sliderMinValue", "sliderMaxValue"});
   YearPanelConfig c;
   const AssetNode sprites = root.At("handsSprite");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class AssetNode;
+
 struct YearPanelConfig {
   static constexpr size_t kEraPictureCount = 12;  // eras 0 to 9, then the last two pictures from era 10 on
 
@@ -13,4 +15,5 @@ struct YearPanelConfig {
 
   // Throws AssetError naming the file and field.
   static YearPanelConfig Load(const std::filesystem::path& file);
+  static YearPanelConfig Read(const AssetNode& root);  // the file already parsed
 };

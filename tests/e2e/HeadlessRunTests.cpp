@@ -136,28 +136,71 @@ TEST(HeadlessRun, AStopSignalEndsTheRunWithEverythingSaved) {
   EXPECT_EQ(store.GetInt("fakeLevel", -1), 3);
 }
 
-TEST(HeadlessRun, BadInputStopsWithAMessageNamingTheProblem) {
+// Every bad option, script or script path stops the program with exit code 2 and a message naming the
+// problem; the parser's own exit codes (109, 104, 114) and silent wrapping or clamping of numbers were
+// faults, and a folder, a FIFO or /dev/zero given as the script was read as empty, blocked or ran out of
+// memory.
+TEST(HeadlessRun, BadInputStopsWithExitCode2AndAMessageNamingTheProblem) {
   struct Case {
     std::vector<std::string> args;
     std::string script;
     std::string mentions;
   };
   Sandbox box;
+  fs::create_directory(box.dir / "folder");
+  ASSERT_EQ(::mkfifo((box.dir / "fifo").c_str(), 0600), 0);
+  const std::string seedRange = "--seed expects a whole number from 0 to 18446744073709551615";
   for (const Case& c : {
            Case{{"--screen", "10by20"}, "", "--screen"},
            Case{{"--screen", "0x100"}, "", "--screen"},
-           Case{{"--seconds", "-1"}, "", "--seconds"},
+           Case{{"--seconds", "-1"}, "", "--seconds expects a number of seconds above 0"},
            Case{{"--seconds", "abc"}, "", "--seconds"},
-           Case{{"--seed", "x"}, "", "--seed"},
+           Case{{"--seconds", "nan"}, "", "--seconds"},
+           Case{{"--seconds", "20000000"}, "", "at most 10000000"},
+           Case{{"--seed", "x"}, "", seedRange},
+           Case{{"--seed", "-1"}, "", seedRange + "; got '-1'"},
+           Case{{"--seed", "99999999999999999999"}, "", seedRange},
+           Case{{"--seed"}, "", "--seed"},
+           Case{{"--autoplay", "--levels", "0"}, "", "--levels expects a whole number of levels from 1"},
+           Case{{"--autoplay", "--levels", "99999999999"}, "", "--levels expects"},
+           Case{{"--bogus"}, "", "--bogus"},
+           Case{{"stray"}, "", "stray"},
            Case{{"--input", (box.dir / "missing.txt").string()}, "", "missing.txt"},
+           Case{{"--input", (box.dir / "folder").string()}, "", "folder: the input script is a folder"},
+           Case{{"--input", (box.dir / "fifo").string()}, "", "fifo: the input script is a pipe"},
+           Case{{"--input", "/dev/zero"}, "", "/dev/zero: the input script is a device"},
            Case{{}, "1 tap 10\n", "input.txt:1"},
+           Case{{}, "1 tap 1e300 5\n", "input.txt:1: 'tap' expects two pixel coordinates"},
            Case{{}, "# fine\n2 jump\n", "input.txt:2: unknown action 'jump'"},
            Case{{}, "x quit\n", "input.txt:1"},
-           Case{{"--bogus"}, "", "--bogus"},
        }) {
-    const auto r = box.Run(c.script, c.args);
-    EXPECT_NE(r.exitCode, 0) << c.mentions;
+    SCOPED_TRACE(c.mentions);
+    std::vector<std::string> args{"--headless", "--save", box.save().string(), "--events", box.events().string()};
+    if (!c.script.empty()) {
+      args.push_back("--input");
+      args.push_back(box.Script(c.script).string());
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << "output was: " << r.output;
+  }
+  EXPECT_FALSE(fs::exists(box.save())) << "a refused start touches no save file";
+}
+
+// A stop request at the earliest instant (pending as the program starts) ends the run cleanly: it used to
+// kill the program when it came before the handlers, which were installed only after the start-up work.
+TEST(HeadlessRun, AStopSignalAtStartUpEndsTheRunCleanly) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Sandbox box;
+    const auto r = e2e::RunProgramSignalledAtStart(
+        {"--headless", "--save", box.save().string(), "--events", box.events().string(), "--seconds", "600"}, signal,
+        box.dir / "output.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos)
+        << r.output;
+    engine::KeyValueStore store(box.save());
+    EXPECT_TRUE(store.SetInt("probe", 1)) << "the save file is sound after the stop";
   }
 }
 
@@ -168,15 +211,23 @@ TEST(HeadlessRun, ABadAssetFileStopsWithTheFileAndField) {
   std::ofstream(assets / "levels" / "level2.json") << R"({"player":[0,0,0],"target":[0,1],"finishZone":[0,0,9],
       "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})";
   const auto r = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
-  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("level2.json"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("'target'"), std::string::npos) << r.output;
+
+  // A number past a double's range aborted the program (exit 134) with the JSON library's own message.
+  std::ofstream(assets / "levels" / "level2.json") << R"({"player":[0,0,0],"target":[0,1,4],"finishZone":[0,0,1e400],
+      "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})";
+  const auto huge = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
+  EXPECT_EQ(huge.exitCode, 2) << huge.output;
+  EXPECT_NE(huge.output.find("level2.json: field 'finishZone[2]': expected a number within range"), std::string::npos)
+      << huge.output;
 
   fs::remove(assets / "levels" / "level5.json");
   fs::copy(FISTLINE_ASSETS_DIR "/levels/level2.json", assets / "levels" / "level2.json",
            fs::copy_options::overwrite_existing);
   const auto r2 = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
-  EXPECT_NE(r2.exitCode, 0);
+  EXPECT_EQ(r2.exitCode, 2);
   EXPECT_NE(r2.output.find("levelCountOfGame"), std::string::npos) << r2.output;
 }
 

@@ -15,6 +15,10 @@ struct RunResult {
 
 // Runs fistline with `args` (shell-quoted here), waiting for it to end.
 RunResult RunProgram(const std::vector<std::string>& args);
+// Runs fistline with `signal` already pending when it starts: the program begins with the signal blocked
+// and sent, so it arrives the moment the program unblocks it, the earliest instant it could come.
+RunResult RunProgramSignalledAtStart(const std::vector<std::string>& args, int signal,
+                                     const std::filesystem::path& outputFile);
 std::vector<nlohmann::json> ReadEventLog(const std::filesystem::path& path);
 std::string ProgramPath();
 std::string ShellQuote(const std::string& s);

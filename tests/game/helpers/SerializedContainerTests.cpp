@@ -11,6 +11,7 @@
 #include "engine/store/SaveFileRows.h"
 #include "game/helpers/SerializedArray.h"
 #include "game/helpers/SerializedList.h"
+#include "support/SaveUnitRecord.h"
 
 using engine::KeyValueStore;
 using engine::Prefs;
@@ -19,23 +20,7 @@ using Korvel::Helpers::SerializedList;
 
 namespace {
 
-// Stands in for the card's save record: three ints, saved in this order.
-struct SaveUnit {
-  int32_t id = 0;
-  int32_t count = 0;
-  int32_t level = 0;
-  friend bool operator==(const SaveUnit&, const SaveUnit&) = default;
-};
-
-void to_json(nlohmann::ordered_json& j, const SaveUnit& u) {
-  j = nlohmann::ordered_json{{"id", u.id}, {"count", u.count}, {"level", u.level}};
-}
-
-void from_json(const nlohmann::ordered_json& j, SaveUnit& u) {
-  using Korvel::Helpers::JsonMemberToInteger;
-  u = {JsonMemberToInteger<int32_t>(j, "id"), JsonMemberToInteger<int32_t>(j, "count"),
-       JsonMemberToInteger<int32_t>(j, "level")};
-}
+using testing_support::SaveUnit;
 
 class SerializedListTest : public ::testing::Test {
  protected:
