@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -84,10 +85,40 @@ class SceneObject final : public Object {
 };
 
 
+namespace detail {
+// The hooks that T leaves as Component has them, known when it is compiled: `&T::Update` names
+// Component::Update, of type void (Component::*)(), exactly when neither T nor a base between overrides it.
+// (A hook overridden where it cannot be named from here counts as overridden.)
+template <class T>
+constexpr uint8_t InheritedHooks() {
+  using Hook = Component::Hook;
+  uint8_t bits = 0;
+  if constexpr (requires { &T::Update; })
+    if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= uint8_t(Hook::Update);
+  if constexpr (requires { &T::FixedUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= uint8_t(Hook::FixedUpdate);
+  if constexpr (requires { &T::LateUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= uint8_t(Hook::LateUpdate);
+  if constexpr (requires { &T::OnTriggerEnter; })
+    if constexpr (std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+      bits |= uint8_t(Hook::TriggerEnter);
+  if constexpr (requires { &T::OnTriggerStay; })
+    if constexpr (std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+      bits |= uint8_t(Hook::TriggerStay);
+  if constexpr (requires { &T::OnTriggerExit; })
+    if constexpr (std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+      bits |= uint8_t(Hook::TriggerExit);
+  return bits;
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *component;
+  // Hooks it does not override are empty from the start: the loops and the trigger search skip them at
+  // once instead of after a first call (an Exit may never come to teach it).
+  static_cast<Component&>(ref).emptyHooks_ |= detail::InheritedHooks<T>();
   Attach(std::move(component));
   return ref;
 }

@@ -18,6 +18,13 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// A name with a number, built without `"x" + std::string` (which g++ 12 warns about wrongly at -O2).
+std::string Named(char prefix, int i) {
+  std::string name(1, prefix);
+  name += std::to_string(i);
+  return name;
+}
+
 struct Piece {
   SceneObject* object;
   Collider* collider;
@@ -79,7 +86,7 @@ TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
       const bool body = i % 3 != 0;
       const bool trigger = i % 2 == 0 || !body;
       const bool listens = i % 5 == 0;
-      auto& o = Spawn(scene, "o" + std::to_string(i),
+      auto& o = Spawn(scene, Named('o', i),
                       {random.Range(-4.f, 4.f), random.Range(-1.f, 1.f), random.Range(-4.f, 4.f)});
       if (body) Body(o, true);
       Collider* c = i % 4 == 1 ? static_cast<Collider*>(&Sphere(o, random.Range(0.3f, 0.9f), trigger))
@@ -130,10 +137,10 @@ TEST(TriggerSearch, ARestingPileNobodyHearsCostsNoTests) {
   Record(zone, log);
   std::vector<SceneObject*> pile;
   for (int i = 0; i < 40; ++i) {
-    auto& o = Spawn(scene, "p" + std::to_string(i), {0.01f * static_cast<float>(i), 0, 0});
+    auto& o = Spawn(scene, Named('p', i), {0.01f * static_cast<float>(i), 0, 0});
     Body(o, true);
     Box(o, {1, 1, 1}, true);
-    Box(Spawn(scene, "c" + std::to_string(i), {0.01f * static_cast<float>(i), 0, 0}, &o.transform()), {1, 1, 1}, true);
+    Box(Spawn(scene, Named('c', i), {0.01f * static_cast<float>(i), 0, 0}, &o.transform()), {1, 1, 1}, true);
     pile.push_back(&o);
   }
   // Its members move once, apart and together again, so that every empty hook gets noted.
@@ -191,6 +198,43 @@ TEST(TriggerSearch, AListenerAddedToAPairNobodyHeardIsToldEnterThenStay) {
   EXPECT_EQ(log.Take(), Lines{"zone.Enter(mover)"});
   Steps(tw, 1);
   EXPECT_EQ(log.Take(), Lines{"zone.Stay(mover)"});
+}
+
+}  // namespace
+
+namespace {
+
+// A component like a pickup's: it does its own work and has no trigger hook.
+class Spinner : public Component {
+ public:
+  float angle = 0;
+  void Update() override { angle += 1; }
+};
+
+// A thousand pickups at one spot, each a body with two triggers and a component that hears nothing: none of
+// their pairs is kept or tested, from the first step on (what is not heard costs nothing, however much it
+// overlaps), and a zone that listens is told about each of them once.
+TEST(TriggerSearch, AThousandOverlappingPickupsNobodyHearsKeepNoPairs) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  for (int i = 0; i < 1000; ++i) {
+    auto& o = Spawn(scene, "gold");
+    Body(o, true);
+    Sphere(o, 0.5f, true);
+    Box(Spawn(scene, "collect", {}, &o.transform()), {1, 1, 1}, true);
+    o.AddComponent<Spinner>();
+  }
+  auto& physics = scene.System<PhysicsWorld>();
+  Steps(tw, 1);
+  EXPECT_EQ(physics.touchingTriggerPairCount(), 0u);
+  EXPECT_EQ(physics.testedTriggerPairCount(), 0u);
+  auto& zone = Spawn(scene, "zone", {0, 0, 0});
+  Box(zone, {3, 3, 3}, true);
+  Record(zone, log);
+  Steps(tw, 2);
+  EXPECT_EQ(physics.touchingTriggerPairCount(), 2000u) << "the zone with each trigger, and no more";
+  EXPECT_EQ(log.Count("zone.Enter(gold)") + log.Count("zone.Enter(collect)"), 2000u);
 }
 
 }  // namespace
