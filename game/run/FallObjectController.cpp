@@ -17,8 +17,6 @@
 #include "game/run/Gold.h"
 #include "game/run/Multiplier.h"
 
-#include <algorithm>
-
 using namespace engine;
 
 namespace {
@@ -141,14 +139,14 @@ void FallObjectController::WatchFinish() {
     EndRun(nullptr, false);
     return;
   }
-  // A cube caught or come nearer is progress; the clock counts game time, so a paused game waits.
+  // A cube caught or come nearer than where the clock last started is progress (measured from there, so a
+  // slow creep counts too); the clock counts game time, so a paused game waits.
   if (coming != cubesComing_ || nearestDistance < closestApproach_ - kNearerUnits) {
     cubesComing_ = coming;
     closestApproach_ = nearestDistance;
     heldOffSeconds_ = 0.f;
     return;
   }
-  closestApproach_ = std::min(closestApproach_, nearestDistance);
   heldOffSeconds_ += Time::deltaTime();
   if (heldOffSeconds_ >= kHeldOffSeconds) EndRun(nearest->GetComponent<BoxCollider>(), false);
 }

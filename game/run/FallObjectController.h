@@ -71,6 +71,6 @@ class FallObjectController : public engine::Component {
   bool levelCompleteStarted_ = false;
   bool watchingFinish_ = false;          // the shown finish zone has listed its cubes
   std::size_t cubesComing_ = 0;          // cubes still on the track at the last frame
-  float closestApproach_ = 0.f;          // the nearest any of them has come to the fall zone since
+  float closestApproach_ = 0.f;          // the nearest of them when the clock below last started
   float heldOffSeconds_ = 0.f;
 };

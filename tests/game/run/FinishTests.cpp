@@ -570,12 +570,15 @@ TEST(FallZone, CubesTheArmsHoldOffEndTheRunWhereTheyStandAfterTenSeconds) {
     float knockBack;
     double every;
     double stopsAt;
+    float cubeSpeed;
     bool heldOff;  // the run ends by the hold, else by the cube's fall
   };
   const Case cases[] = {
-      {"knocked back 3 a punch: it hovers for ever", 3.f, 0.3, 1e9, true},
-      {"knocked back 1 a punch: it creeps in", 1.f, 0.3, 1e9, false},
-      {"let through after 8 s", 3.f, 0.3, 8, false},
+      {"knocked back 3 a punch: it hovers for ever", 3.f, 0.3, 1e9, 1.5f, true},
+      {"knocked back 1 a punch: it creeps in", 1.f, 0.3, 1e9, 1.5f, false},
+      // Under 0.1 unit a frame, for the 15 s it takes: each step is too small to count, their sum is not.
+      {"a slower cube knocked back 0.5 a punch creeps in slowly", 0.5f, 0.3, 1e9, 1.f, false},
+      {"let through after 8 s", 3.f, 0.3, 8, 1.5f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -585,6 +588,7 @@ TEST(FallZone, CubesTheArmsHoldOffEndTheRunWhereTheyStandAfterTenSeconds) {
     t.tw.Frame();
     t.InGame();
     t.gm->chestAddForce = c.knockBack;
+    t.gm->cubeSpeed = c.cubeSpeed;
     double now = 0;
     double lastPunch = -1;
     while (t.fall->count == 0 && now < 40) {
