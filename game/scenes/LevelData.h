@@ -74,8 +74,8 @@ struct LevelLimits {
   static constexpr float kMinScale = 0.25f, kMaxScale = 3.f;      // of finish cubes (shipped 0.9 and 1)
   static constexpr size_t kMaxLanes = 8;
   static constexpr size_t kMaxBuffPoints = 32;
-  // Gates, bombs, gold and finish cubes together (the shipped levels hold at most 45). Overlapping track
-  // objects cost memory and time with the square of their number: 3,000 gold pickups at one place took
-  // 19 GB.
-  static constexpr size_t kMaxTrackObjects = 200;
+  // Gates, bombs, gold and finish cubes together (the shipped levels hold at most 45). Room for a track a
+  // hundred times as busy as the densest shipped level, which the density benchmarks play; far past that a
+  // level file is a mistake (or an attack on memory) rather than a design.
+  static constexpr size_t kMaxTrackObjects = 3000;
 };

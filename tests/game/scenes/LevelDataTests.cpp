@@ -60,8 +60,8 @@ TEST(LevelData, PlacesOutsideTheTrackAreRefusedWithTheField) {
       {"/golds/1/x", 1e39, "'golds[1].x'"},
       {"/buffPath/1/position/1", 1e30, "'buffPath[1].position[1]'"},
       {"/buffPath/0/roll", 1e39, "'buffPath[0].roll'"},
-      {"/golds", Pickups(3000, 20, 0), "'golds': expected at most 200 track objects in a level"},
-      {"/gates", Pickups(191, 20, 0), "'gates': expected at most 200 track objects"},  // with 10 finish cubes
+      {"/golds", Pickups(3001, 20, 0), "'golds': expected at most 3000 track objects in a level"},
+      {"/gates", Pickups(2991, 20, 0), "'gates': expected at most 3000 track objects"},  // with 10 finish cubes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump().substr(0, 40));
@@ -83,9 +83,9 @@ TEST(LevelData, EveryShippedLevelAndOneAtTheLimitsLoad) {
   level["finish"]["spacing"] = 10;
   level["finish"]["scale"] = 3;
   level["finish"]["lanes"] = std::vector<double>(8, -6.0);
-  level["gates"] = Pickups(100, 300, 6);
-  level["bombs"] = Pickups(40, 0, -6);
-  level["golds"] = Pickups(40, 150, 0);  // 200 track objects with the 20 cubes
+  level["gates"] = Pickups(2000, 300, 6);
+  level["bombs"] = Pickups(490, 0, -6);
+  level["golds"] = Pickups(490, 150, 0);  // 3000 track objects with the 20 cubes
   EXPECT_EQ(ReadError(level), "(loaded)");
 }
 
