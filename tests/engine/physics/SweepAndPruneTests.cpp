@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <fmt/format.h>
 
 using engine::Vector3;
 using engine::detail::SweepAndPrune;
@@ -58,7 +59,7 @@ Pairs Sorted(Pairs p) {
 
 std::string Describe(const Pairs& p) {
   std::string s;
-  for (const auto& [i, j] : p) s += "(" + std::to_string(i) + "," + std::to_string(j) + ")";
+  for (const auto& [i, j] : p) s += fmt::format("({},{})", i, j);
   return s.empty() ? "none" : s;
 }
 
