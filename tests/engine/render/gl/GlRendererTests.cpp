@@ -386,7 +386,7 @@ TEST_F(GlRendererTest, ARendererStartedFromItsProgramCacheDrawsTheSamePicture) {
   MakeCamera();
   MakeMesh(MeshKind::Box, {0, 0, 5}, Color::Red());
   auto& canvas = MakeCanvas();
-  MakeImage(canvas, UIRect(10, 10, 40, 30), Color::Green());
+  MakeImage(canvas, UIRect{10, 10, 40, 30}, Color::Green());
   const std::string cache = (tw.tempDir() / "shaders" / "programs.cache").string();
   const char* assets = std::getenv("FISTLINE_ASSETS");
   std::vector<std::vector<uint8_t>> pictures;
@@ -415,7 +415,7 @@ TEST_F(GlRendererTest, AFirstFrameLaidOutOnAWorkerWhileTheDriverWarmsUpDrawsTheS
   MakeMesh(MeshKind::Box, {-1, 0, 5}, Color::Red());
   MakeMesh(MeshKind::Sphere, {1, 0, 5}, Color(0.f, 1.f, 0.f, 0.5f));
   Canvas& canvas = MakeCanvas();
-  MakeImage(canvas, UIRect(0, 0, kWidth, kHeight), Color(0.f, 0.f, 0.f, 0.25f));
+  MakeImage(canvas, UIRect{0, 0, kWidth, kHeight}, Color(0.f, 0.f, 0.f, 0.25f));
   MakeLabel(canvas, {0, 0, kWidth, kHeight / 3}, "TAP", 30);
   Draw();
   const std::vector<uint8_t> plain = pixels;
