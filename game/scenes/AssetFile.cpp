@@ -1,17 +1,16 @@
 #include "game/scenes/AssetFile.h"
 
+#include "engine/core/AssetFiles.h"
+
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 nlohmann::json AssetNode::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(fmt::format("{}: cannot read the asset file", path.string()));
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = engine::AssetFiles().Read(path.string());
+  if (!text) throw AssetError(fmt::format("{}: cannot read the asset file", path.string()));
   try {
-    return nlohmann::json::parse(text.str());
+    return nlohmann::json::parse(*text);
   } catch (const nlohmann::json::parse_error& e) {
     throw AssetError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
   }

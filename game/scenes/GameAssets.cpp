@@ -1,5 +1,6 @@
 #include "game/scenes/GameAssets.h"
 
+#include "engine/core/AssetFiles.h"
 #include "game/scenes/AssetFile.h"
 
 #include <fmt/format.h>
@@ -18,7 +19,7 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
 
   // The level count is the number of level files, and the tunable must say the same.
   int files = 0;
-  while (fs::exists(assetsDir / "levels" / fmt::format("level{}.json", files + 1))) ++files;
+  while (engine::AssetFiles().Exists((assetsDir / "levels" / fmt::format("level{}.json", files + 1)).string())) ++files;
   if (files != assets->levelScreen.levelCountOfGame)
     throw AssetError(fmt::format("{}: field 'levelCountOfGame': expected {} (the number of files levels/level1.json .. "
                                  "level{}.json), found {}",

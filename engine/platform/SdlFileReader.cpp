@@ -1,0 +1,36 @@
+#include "engine/platform/SdlFileReader.h"
+
+#include <SDL_error.h>
+#include <SDL_rwops.h>
+
+namespace engine {
+
+std::optional<std::string> SdlFileReader::Read(const std::string& path) const {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  // Read in pieces until the end rather than trusting SDL_RWsize: a folder opens on Linux and reports a size
+  // that is no file's (SDL_LoadFile would allocate it); a failed read sets SDL's error, the end does not.
+  std::string bytes;
+  char piece[16384];
+  SDL_ClearError();
+  size_t got = 0;
+  while ((got = SDL_RWread(file, piece, 1, sizeof piece)) > 0) bytes.append(piece, got);
+  const bool failed = SDL_GetError()[0] != '\0';
+  SDL_RWclose(file);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool SdlFileReader::Exists(const std::string& path) const {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return false;
+  // A folder opens too but has no bytes to give: one read tells them apart.
+  char one = 0;
+  SDL_ClearError();
+  SDL_RWread(file, &one, 1, 1);
+  const bool readable = SDL_GetError()[0] == '\0';
+  SDL_RWclose(file);
+  return readable;
+}
+
+}  // namespace engine
