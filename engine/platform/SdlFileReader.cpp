@@ -2,10 +2,28 @@
 
 #include <SDL_error.h>
 #include <SDL_rwops.h>
+#include <SDL_thread.h>
 
 namespace engine {
 
+namespace {
+
+// SDL keeps its error text in storage of the calling thread and frees it only for threads SDL started itself.
+// Assets are also read on workers of ours (the level files while the window opens, the first frame's
+// labels), so each thread that reads frees SDL's storage as it ends.
+struct SdlThreadStorageRelease {
+  ~SdlThreadStorageRelease() { SDL_TLSCleanup(); }
+};
+
+void ReleaseSdlStorageAtThreadEnd() {
+  thread_local SdlThreadStorageRelease release;
+  static_cast<void>(release);
+}
+
+}  // namespace
+
 std::optional<std::string> SdlFileReader::Read(const std::string& path) const {
+  ReleaseSdlStorageAtThreadEnd();
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return std::nullopt;
   // Read in pieces until the end rather than trusting SDL_RWsize: a folder opens on Linux and reports a size
@@ -22,6 +40,7 @@ std::optional<std::string> SdlFileReader::Read(const std::string& path) const {
 }
 
 bool SdlFileReader::Exists(const std::string& path) const {
+  ReleaseSdlStorageAtThreadEnd();
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return false;
   // A folder opens too but has no bytes to give: one read tells them apart.
