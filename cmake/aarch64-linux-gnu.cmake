@@ -5,8 +5,10 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for the arm64 libraries")
-# -L sets the arm64 loader and libraries for programs started directly (gtest discovery, ctest).
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# qemu finds the arm64 loader and libraries where multiarch installs them (/lib/ld-linux-aarch64.so.1,
+# /usr/lib/aarch64-linux-gnu). Not -L /usr/aarch64-linux-gnu: with the cross toolchain's own C library there,
+# this qemu (7.2) hangs in the first thread a program starts.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
 
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)

@@ -29,7 +29,7 @@ run() {
   local -a launch=("$program")
   # The ELF header's machine field: 183 is aarch64.
   if [ "$(od -An -j18 -N2 -tu2 "$program" | tr -d ' ')" = 183 ]; then
-    launch=(qemu-aarch64-static -L /usr/aarch64-linux-gnu "$program")
+    launch=(qemu-aarch64-static "$program")
   fi
   mkdir -p "$out"
   "${launch[@]}" --headless --autoplay --levels "$levels" --seed "$seed" --assets "$assets" \
