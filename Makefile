@@ -41,9 +41,15 @@ release-test: deps
 arm64-deps: deps
 	@bash scripts/install-deps-arm64
 
-# Cross-built for arm64; ctest runs every test through qemu.
+# Cross-built for arm64; ctest runs every test through qemu. The tests that start the program through /bin/sh
+# need the kernel to run arm64 programs (binfmt_misc); where it refused, they are skipped and named.
+ARM64_NO_EXEC_TESTS := ^(HeadlessRun|Autoplay)\.|^window_test$$
 arm64-test: arm64-deps
-	$(call preset_test,arm64)
+	@cmake --preset arm64 -DFISTLINE_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset arm64 -j $(JOBS)
+	@if [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then ctest --preset arm64 -j $(JOBS); \
+	else echo "arm64: no binfmt_misc registration for qemu: skipping the tests that start the program ($(ARM64_NO_EXEC_TESTS))"; \
+	ctest --preset arm64 -j $(JOBS) -E '$(ARM64_NO_EXEC_TESTS)'; fi
 
 # clang 14 with libc++ 14, the Android NDK's pair.
 clang-test: deps
