@@ -23,8 +23,9 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
   return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
-std::string DefaultSavePath() {
+std::string DefaultSavePath(const std::string& prefFolder) {
   namespace fs = std::filesystem;
+  if (!prefFolder.empty()) return (fs::path(prefFolder) / "save.db").string();
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "fistline" / "save.db").string();
   if (const char* home = std::getenv("HOME"); home && *home)
     return (fs::path(home) / ".local" / "share" / "fistline" / "save.db").string();
@@ -56,7 +57,7 @@ constexpr double kMaxSeconds = 1e7;
 
 }  // namespace
 
-ParseOutcome ParseCommandLine(int argc, char** argv) {
+ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::string()>& prefFolder) {
   ParseOutcome out;
   Options& o = out.options;
   auto bad = [&](const std::string& message) {
@@ -139,7 +140,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv) {
       return bad("--screen expects WxH with whole numbers from 1 to 16384, e.g. 1080x1920; got '" + screen + "'");
     o.screenGiven = true;
   }
-  if (o.savePath.empty()) o.savePath = DefaultSavePath();
+  if (o.savePath.empty()) o.savePath = DefaultSavePath(prefFolder ? prefFolder() : std::string());
   if (o.eventsPath.empty()) o.eventsPath = DefaultEventsPath(o.savePath);
   return out;
 }

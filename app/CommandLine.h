@@ -2,6 +2,7 @@
 // The program's command line. Bad values stop the program with a message naming the option and what
 // was expected.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,13 +39,16 @@ struct ParseOutcome {
   int exitCode = 0;
 };
 
-ParseOutcome ParseCommandLine(int argc, char** argv);
+// `prefFolder`, asked only when no --save is given, is the platform's folder for the app's own files (with a
+// trailing slash; empty when it has none): the save file goes there.
+ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::string()>& prefFolder = {});
 
 // "WxH" with both sides whole numbers from 1 to 16384.
 bool ParseScreenSize(const std::string& text, int& width, int& height);
 
-// $XDG_DATA_HOME/fistline/save.db, else ~/.local/share/fistline/save.db (./fistline-save.db without HOME).
-std::string DefaultSavePath();
+// save.db in `prefFolder` when there is one; else $XDG_DATA_HOME/fistline/save.db, else
+// ~/.local/share/fistline/save.db (./fistline-save.db without HOME).
+std::string DefaultSavePath(const std::string& prefFolder = {});
 // events.jsonl in the save file's folder.
 std::string DefaultEventsPath(const std::string& savePath);
 

@@ -1,5 +1,6 @@
 #include "WindowedLoop.h"
 
+#include "AppLifecycle.h"
 #include "CommandLine.h"
 #include "StartupClock.h"
 
@@ -88,6 +89,7 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
     s.InstallRumble();
     return measureStartup && frame >= 1;
   };
+  hooks.backgroundChanged = [&world](bool background) { OnBackgroundChanged(world, background); };
   hooks.devicesChanged = [&s] {
     if (s.rumble) s.rumble->RescanDevices();
   };

@@ -8,8 +8,12 @@
 #include "ScriptedInput.h"
 #if FISTLINE_WINDOW
 #include "WindowedLoop.h"
+#include "engine/platform/SdlFileReader.h"
+#include "engine/platform/SdlMain.h"
+#include "engine/platform/SdlPrefFolder.h"
 #endif
 
+#include "engine/core/AssetFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
@@ -61,6 +65,9 @@ std::filesystem::path ProgramDir() {
 std::filesystem::path FindAssets(const std::string& given) {
   namespace fs = std::filesystem;
   if (!given.empty()) return given;
+#if defined(__ANDROID__)
+  return "assets";  // a path inside the package: SDL reads it from the APK
+#endif
   if (const char* env = std::getenv("FISTLINE_ASSETS"); env && *env) return env;
   const fs::path dir = ProgramDir();
   for (const fs::path& candidate : {dir / "assets", dir / ".." / "assets", dir / ".." / ".." / "assets"})
@@ -80,9 +87,15 @@ auto StartAhead(Work work) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   InstallStopSignals();
+#if FISTLINE_WINDOW
+  // Assets through SDL's file layer (inside the package on Android); installed before any worker reads one.
+  engine::InstallAssetFiles(std::make_unique<engine::SdlFileReader>());
+  const app::ParseOutcome parsed = app::ParseCommandLine(argc, argv, [] { return engine::SdlPrefFolder("fistline"); });
+#else
   const app::ParseOutcome parsed = app::ParseCommandLine(argc, argv);
+#endif
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
 

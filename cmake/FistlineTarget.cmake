@@ -1,6 +1,20 @@
 # Shared compile settings for every Fistline target: warnings, sanitizers, the development-keys switch.
+
+# The warning set each compiler understands: GCC's -Wshadow=local has no clang spelling (clang's
+# -Wshadow-uncaptured-local is the nearest: a local hiding a local, not a member).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(FISTLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(FISTLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wnon-virtual-dtor)
+else()
+  set(FISTLINE_WARNINGS -Wall -Wextra)
+endif()
+
 function(fistline_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE ${FISTLINE_WARNINGS})
+  # No fused multiply-adds in our code: arm64 (and the NDK's clang) would fuse a*b+c where x86-64 rounds twice,
+  # and a seeded run should come out the same on every CPU. Nothing here is bound by float throughput.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   if(FISTLINE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

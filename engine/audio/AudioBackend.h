@@ -37,6 +37,9 @@ class AudioBackend {
   virtual bool IsPlaying(VoiceId voice) const = 0;
   // The source is gone: stop the voice and free what it holds.
   virtual void Release(VoiceId voice) = 0;
+  // The app went to the background (true) or came back: every voice holds where it is until then. Backends
+  // with nothing audible may ignore it.
+  virtual void SetPaused(bool paused) { static_cast<void>(paused); }
 
   // The current world's backend; installs a NullAudioBackend when none is installed yet.
   static AudioBackend& Current();

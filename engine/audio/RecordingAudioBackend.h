@@ -28,7 +28,9 @@ class RecordingAudioBackend : public NullAudioBackend {
   void SetVolume(VoiceId voice, float volume) override;
   void SetPitch(VoiceId voice, float pitch) override;
   void Release(VoiceId voice) override;
+  void SetPaused(bool paused) override { paused_ = paused; }
 
+  bool paused() const { return paused_; }
   const std::vector<Call>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   // The calls of one kind, or about one voice.
@@ -39,6 +41,7 @@ class RecordingAudioBackend : public NullAudioBackend {
 
  private:
   std::vector<Call> calls_;
+  bool paused_ = false;
 };
 
 }  // namespace engine

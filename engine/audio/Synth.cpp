@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 #include <numbers>
 #include <sstream>
@@ -100,7 +101,8 @@ std::optional<std::vector<PatternToken>> ParsePattern(const std::string& notes, 
     if (const auto colon = name.find(':'); colon != std::string_view::npos) {
       const std::string_view beats = name.substr(colon + 1);
       float value = 0;
-      const auto [end, ec] = std::from_chars(beats.data(), beats.data() + beats.size(), value);
+      // fast_float: exact and locale-free like std::from_chars, which libc++ 14 has only for integers.
+      const auto [end, ec] = fast_float::from_chars(beats.data(), beats.data() + beats.size(), value);
       if (ec != std::errc() || end != beats.data() + beats.size() || !(value > 0) || value > 64) {
         if (error) *error = fmt::format("'{}': expected a number of beats from above 0 to 64 after ':'", word);
         return std::nullopt;

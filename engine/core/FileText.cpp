@@ -21,6 +21,12 @@ std::string KindOf(mode_t mode) {
 
 }  // namespace
 
+std::string NotAFileOnDisk(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  return KindOf(info.st_mode);
+}
+
 FileText ReadFileText(const std::filesystem::path& path, std::size_t maxBytes) {
   FileText out;
   // Non-blocking, so that opening a FIFO with no writer returns at once; the type is checked on the open

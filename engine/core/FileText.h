@@ -16,4 +16,9 @@ struct FileText {
 // The whole of `path` (symlinks followed) when it is a regular file of at most `maxBytes` bytes.
 FileText ReadFileText(const std::filesystem::path& path, std::size_t maxBytes);
 
+// Why `path` is not to be read as a file when it names something else on disk (a folder, a FIFO, a device,
+// a socket), for readers that open files their own way; empty for a regular file and for a path with nothing
+// on disk (which such a reader may find elsewhere, e.g. inside a package).
+std::string NotAFileOnDisk(const std::filesystem::path& path);
+
 }  // namespace engine

@@ -75,6 +75,14 @@ struct SdlApp::State {
     if (built.valid()) built.get();
   }
 
+  // Android made a new context current behind SDL's window (the old one and every GL object in it are gone).
+  void RebuildRenderer() {
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context = current;
+    else SDL_GL_MakeCurrent(window, context);
+    rendererReady = renderer.Rebuild();
+    if (!rendererReady) Log::Error("Window: the renderer did not start again after the GL context was lost (see above)");
+  }
+
   PointerSpace Space() const {
     PointerSpace s;
     SDL_GetWindowSize(window, &s.windowWidth, &s.windowHeight);
@@ -221,7 +229,9 @@ LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bo
       if (routed.quit) quit = true;
       if (routed.resized) space = s.Space();
       if (routed.devicesChanged && hooks.devicesChanged) hooks.devicesChanged();
+      if (routed.backgroundChanged && hooks.backgroundChanged) hooks.backgroundChanged(*routed.backgroundChanged);
       if (routed.pauseChanged) world.ApplicationPause(*routed.pauseChanged);
+      if (routed.renderReset) s.RebuildRenderer();
     }
     if (quit || stop.load() || world.quitRequested) break;
     if (s.router.background()) {
@@ -241,7 +251,7 @@ LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bo
     if (first) s.FirstFrame(world, realSeconds);
     else world.Frame(realSeconds);
     first = false;
-    if (Scene* scene = world.scenes().active()) {
+    if (Scene* scene = world.scenes().active(); scene && s.rendererReady) {
       s.renderer.Render(*scene, world.screenWidth, world.screenHeight);
       stats.lastDrawCalls = s.renderer.lastFrame().drawCalls;
     }

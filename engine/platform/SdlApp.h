@@ -13,6 +13,8 @@
 //   says stop. Each frame: events (pointer, keys, focus and background mapped to World::ApplicationPause),
 //   the hook, World::Frame, Render, swap, then a sleep so frames come at the world's targetFrameRate (read
 //   each frame, since the game sets it). While the app is in the background no frame runs.
+// - A lost GL context (SDL's render-reset events; Android hands the app a new context when it comes back)
+//   builds the renderer again on the context that is current, before the next frame is drawn.
 // - The first frame's World::Frame runs on a worker thread (joined before that frame is drawn) while this
 //   thread warms the driver up; every later frame runs on the thread that called Run() (see World.h on
 //   threads). Game code in that first frame must not call the window or GL, which nothing above engine/ does.
@@ -47,6 +49,8 @@ struct LoopHooks {
   std::function<bool(uint64_t frame)> framePresented;
   // A game controller came or went.
   std::function<void()> devicesChanged;
+  // The app went to the background (true) or came back (false), before the world hears of the pause.
+  std::function<void(bool background)> backgroundChanged;
   // After each presented frame: its GL draw calls and the seconds its work took (events, update, render and
   // swap; not the wait for the next frame).
   std::function<void(int drawCalls, double workSeconds)> frameMeasured;

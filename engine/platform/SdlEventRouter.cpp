@@ -44,8 +44,16 @@ RoutedEvent SdlEventRouter::Route(const SDL_Event& e, InputState& input, const P
         default: break;
       }
       break;
-    case SDL_APP_WILLENTERBACKGROUND: out.pauseChanged = SetPause(focusLost_, true); break;
-    case SDL_APP_DIDENTERFOREGROUND: out.pauseChanged = SetPause(focusLost_, false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!background_) out.backgroundChanged = true;
+      out.pauseChanged = SetPause(focusLost_, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (background_) out.backgroundChanged = false;
+      out.pauseChanged = SetPause(focusLost_, false);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET: out.renderReset = true; break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) break;
       mouseDown_ = true;

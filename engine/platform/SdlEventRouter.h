@@ -10,6 +10,10 @@
 //   is fed too.
 // - Pause: the app counts as paused while its window has lost focus or it is in the background; `pauseChanged`
 //   reports each change of that state once, so a focus loss while backgrounded does not pause twice.
+// - Background: `backgroundChanged` reports entering (true) and leaving (false) the background once each;
+//   the loop then checkpoints the save file's log and pauses sound.
+// - Render reset: SDL_RENDER_DEVICE_RESET (Android gave the app a new GL context: every GL object is gone) and
+//   SDL_RENDER_TARGETS_RESET set `renderReset`; the loop builds the renderer again on the current context.
 // - Route() only feeds `input`; nothing here calls into the world.
 #include "engine/input/Input.h"
 
@@ -33,6 +37,8 @@ struct RoutedEvent {
   std::optional<bool> pauseChanged;  // the new paused state, when it changed
   bool resized = false;
   bool devicesChanged = false;  // a game controller came or went
+  std::optional<bool> backgroundChanged;  // true: went to the background; false: came back
+  bool renderReset = false;
 };
 
 class SdlEventRouter {

@@ -334,6 +334,13 @@ bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
   return v.channel >= 0 && Mix_Playing(v.channel) != 0;
 }
 
+void SdlMixerBackend::SetPaused(bool paused) {
+  if (!isOpen()) return;
+  // Every channel: the game pauses none of its own, so resuming all of them brings back exactly what was heard.
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 void SdlMixerBackend::Release(VoiceId voice) {
   auto it = state_->voices.find(voice);
   if (it == state_->voices.end()) return;

@@ -37,6 +37,7 @@ class SdlMixerBackend : public AudioBackend {
   void SetPitch(VoiceId voice, float pitch) override;
   bool IsPlaying(VoiceId voice) const override;
   void Release(VoiceId voice) override;
+  void SetPaused(bool paused) override;
 
   // What the mixer holds, for tests and debug overlays.
   int PlayingChannelCount() const;

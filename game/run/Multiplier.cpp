@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/run/YearManager.h"
 
+#include <fmt/format.h>
 #include <string>
 
 using namespace engine;
@@ -41,7 +42,7 @@ void Multiplier::Start() {
   isSlide = true;
   if (!isSetManuel) DrawKindAndValue();
   ShowCaption();
-  SetText(plusText, "+" + std::to_string(plusValue));
+  SetText(plusText, fmt::format("+{}", plusValue));
   CheckDoor();
   CopyBuffPath();
 }
@@ -80,7 +81,7 @@ void Multiplier::CheckDoor() {
   const bool negative = textValue < 0;
   SetActive(greenDoor, !negative);
   SetActive(redDoor, negative);
-  SetText(doorText, negative ? std::to_string(textValue) : "+" + std::to_string(textValue));
+  SetText(doorText, fmt::format("{:+}", textValue));
 }
 
 void Multiplier::PunchDoor() {

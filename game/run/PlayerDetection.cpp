@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fmt/format.h>
 #include <limits>
 #include <string>
 
@@ -36,8 +37,6 @@ void AddYears(int32_t delta) {
   Prefs::SetInt(YearManager::kYearKey, static_cast<int32_t>(stored));
   if (YearManager* years_ = YearManager::instance.get()) years_->GetYearHand();
 }
-
-std::string Signed(int32_t v) { return v < 0 ? std::to_string(v) : "+" + std::to_string(v); }
 
 }  // namespace
 
@@ -74,7 +73,7 @@ void PlayerDetection::OnTriggerEnter(Collider& other) {
     const int32_t v = gate->textValue;
     switch (gate->Doorstate) {
       case DoorState::PunchRate:
-        FillPopup(Signed(v) + " Punch Rate", v < 0 ? kRed : kGreen);
+        FillPopup(fmt::format("{:+} Punch Rate", v), v < 0 ? kRed : kGreen);
         // The arm floors the speed it punches at, so a run of red gates can slow it but never stop it.
         if (gm) {
           if (PlayerAttackBehaviour* attack = gm->A.get()) attack->attackSpeed += static_cast<float>(v) * kPunchRatePerPoint;
@@ -82,12 +81,12 @@ void PlayerDetection::OnTriggerEnter(Collider& other) {
         ShowPopup();
         break;
       case DoorState::Year:
-        FillPopup(Signed(v) + " Year", v < 0 ? kRed : kGreen);
+        FillPopup(fmt::format("{:+} Year", v), v < 0 ? kRed : kGreen);
         AddYears(v);
         ShowPopup();
         break;
       case DoorState::Gold:
-        FillPopup("+" + std::to_string(v) + " Gold", kGreen);
+        FillPopup(fmt::format("+{} Gold", v), kGreen);
         if (CurrenciesHandler* currencies = CurrenciesHandler::GetInstance())
           currencies->UpdateCurrency(v, CurrencyTypes::Coins, false, false);
         if (gm) {
@@ -101,7 +100,7 @@ void PlayerDetection::OnTriggerEnter(Collider& other) {
   }
 
   if (Bomb* bomb = p.GetComponent<Bomb>()) {
-    FillPopup("-" + std::to_string(Bomb::kYearCost) + " Year", kRed);
+    FillPopup(fmt::format("-{} Year", Bomb::kYearCost), kRed);
     AddYears(-Bomb::kYearCost);
     ShowPopup();
     bomb->PlayerEnter();

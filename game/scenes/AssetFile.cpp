@@ -1,6 +1,6 @@
 #include "game/scenes/AssetFile.h"
 
-#include "engine/core/FileText.h"
+#include "engine/core/AssetFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -71,7 +71,7 @@ class ErrorPlace : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 nlohmann::json AssetNode::Load(const std::filesystem::path& path) {
-  engine::FileText read = engine::ReadFileText(path, kMaxFileBytes);
+  engine::FileText read = engine::AssetFiles().Read(path.string(), kMaxFileBytes);
   if (!read.error.empty()) throw AssetError(fmt::format("{}: the asset file {}", path.string(), read.error));
   return Parse(read.text, path.string());
 }

@@ -1,5 +1,6 @@
 #include "game/scenes/GameAssets.h"
 
+#include "engine/core/AssetFiles.h"
 #include "game/scenes/AssetFile.h"
 
 #include <fmt/format.h>
@@ -19,8 +20,8 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   // The level count is the number of level files, and the tunable must say the same.
   // An unreadable folder is reported by the level file that cannot be read, not thrown as a filesystem error.
   int files = 0;
-  std::error_code ec;
-  while (files < 100000 && fs::exists(assetsDir / "levels" / fmt::format("level{}.json", files + 1), ec)) ++files;
+  while (files < 100000 && engine::AssetFiles().Exists((assetsDir / "levels" / fmt::format("level{}.json", files + 1)).string()))
+    ++files;
   if (files != assets->levelScreen.levelCountOfGame)
     throw AssetError(fmt::format("{}: field 'levelCountOfGame': expected {} (the number of files levels/level1.json .. "
                                  "level{}.json), found {}",

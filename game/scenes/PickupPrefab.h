@@ -32,7 +32,7 @@ class PlayerDetection;
 class BuffDetection;
 struct LevelContext;
 namespace engine {
-class AudioClip;
+struct AudioClip;
 }
 
 // Builds one bomb at (placement.x, 0, placement.z); `blast` is the clip its burst plays (may be null).

@@ -3,6 +3,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SaveFileFaults.h"
 #include "engine/store/SaveFileLock.h"
+#include "support/DevKeys.h"
 
 #include <chrono>
 #include <csignal>
@@ -60,6 +61,7 @@ struct Sandbox {
 using Events = std::vector<std::pair<std::string, int>>;
 
 TEST(HeadlessRun, FirstLaunchCompletesALevelAndOpensTheNext) {
+  SKIP_WITHOUT_DEV_KEYS();
   Sandbox box;
   const auto r = box.Run("0.5 press StartLevel\n2 key C\n4 press LoadNextLevel\n5.5 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -75,6 +77,7 @@ TEST(HeadlessRun, FirstLaunchCompletesALevelAndOpensTheNext) {
 }
 
 TEST(HeadlessRun, RestartKeepsTheLevelAndStartsItAgain) {
+  SKIP_WITHOUT_DEV_KEYS();
   Sandbox box;
   const auto r = box.Run("0.5 key F\n1.5 press RestartLevel\n3.5 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -85,6 +88,7 @@ TEST(HeadlessRun, RestartKeepsTheLevelAndStartsItAgain) {
 }
 
 TEST(HeadlessRun, TheSavedSceneOpensAndTheLastSceneWrapsToTheFirst) {
+  SKIP_WITHOUT_DEV_KEYS();
   Sandbox box;
   {
     engine::KeyValueStore store(box.save());

@@ -25,7 +25,7 @@ std::string ShellQuote(const std::string& s) {
 
 RunResult RunProgram(const std::vector<std::string>& args) {
   std::string command = ShellQuote(ProgramPath());
-  for (const auto& a : args) command += " " + ShellQuote(a);
+  for (const auto& a : args) command.append(" ").append(ShellQuote(a));
   command += " 2>&1 </dev/null";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
 # screenshots (ImageMagick): the start screen, a run started by a press and a drag, the completion panel after
-# the C key, and a clean exit on Escape. Exit 77 (skipped) only when Xvfb is not installed.
+# the C key (with the development keys), and a clean exit on Escape. Exit 77 (skipped) only when Xvfb is not installed.
 #
 #   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen and the run there
 set -uo pipefail
@@ -96,23 +96,30 @@ start_vs_run=$(changed start run)
 above "$start_vs_run" 0.15 || fail "the run looks like the start screen ($start_vs_run of the pixels changed)"
 grep -q '"event":"level_started"' "$tmp/events.jsonl" || fail "no level_started event in the event log"
 
-# The C key completes the level: the completion panel dims the run and shows the prize.
-xdotool windowfocus --sync "$wid"
-xdotool key c
-run_mean=$(stat run mean)
-done_ok=""
-for _ in $(seq 60); do
-  sleep 0.25
-  shot complete
-  if above "$run_mean" "$(awk -v m="$(stat complete mean)" 'BEGIN { print m + 0.05 }')" &&
-    above "$(changed run complete)" 0.3; then
-    done_ok=1
-    break
-  fi
-done
-[ -n "$done_ok" ] || fail "no completion panel after the C key (mean $(stat complete mean) against the run's $run_mean)"
-above "$(stat complete standard_deviation)" 0.05 || fail "the completion picture is blank"
-grep -q '"event":"level_completed","level":1' "$tmp/events.jsonl" || fail "no level_completed event for level 1"
+# The C key completes the level: the completion panel dims the run and shows the prize. A build without the
+# development keys (FISTLINE_DEV_KEYS=0 from ctest: the release preset) has no C key; that part is skipped.
+completion="completion panel shown"
+if [ "${FISTLINE_DEV_KEYS:-1}" = 0 ]; then
+  echo "SKIP part: the completion panel needs the development keys (this build has none)"
+  completion="completion panel skipped (no development keys)"
+else
+  xdotool windowfocus --sync "$wid"
+  xdotool key c
+  run_mean=$(stat run mean)
+  done_ok=""
+  for _ in $(seq 60); do
+    sleep 0.25
+    shot complete
+    if above "$run_mean" "$(awk -v m="$(stat complete mean)" 'BEGIN { print m + 0.05 }')" &&
+      above "$(changed run complete)" 0.3; then
+      done_ok=1
+      break
+    fi
+  done
+  [ -n "$done_ok" ] || fail "no completion panel after the C key (mean $(stat complete mean) against the run's $run_mean)"
+  above "$(stat complete standard_deviation)" 0.05 || fail "the completion picture is blank"
+  grep -q '"event":"level_completed","level":1' "$tmp/events.jsonl" || fail "no level_completed event for level 1"
+fi
 
 # Escape ends the game cleanly.
 xdotool key Escape
@@ -129,4 +136,4 @@ if [ -n "$shots_dir" ]; then
   convert "$tmp/start.png" -resize 270x480 -strip "PNG8:$shots_dir/window-start.png"
   convert "$tmp/run.png" -resize 270x480 -strip "PNG8:$shots_dir/window-run.png"
 fi
-echo "PASS: start->run changed $start_vs_run of the pixels; completion panel shown; clean exit"
+echo "PASS: start->run changed $start_vs_run of the pixels; $completion; clean exit"

@@ -746,26 +746,36 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderer::Shutdown() {
+bool GlRenderer::Rebuild() {
+  Release(false);
+  return Init();
+}
+
+void GlRenderer::Shutdown() { Release(true); }
+
+void GlRenderer::Release(bool contextAlive) {
   State& s = *state_;
-  auto deleteMesh = [](GpuMesh& m) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    m = {};
-  };
-  for (auto& [key, mesh] : s.meshes) deleteMesh(mesh);
+  // A dead context took its objects with it, and deleting its names on the new one is an error (programs).
+  if (contextAlive) {
+    auto deleteMesh = [](const GpuMesh& m) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    };
+    for (const auto& [key, mesh] : s.meshes) deleteMesh(mesh);
+    deleteMesh(s.tube);
+    if (s.flatVao) glDeleteVertexArrays(1, &s.flatVao);
+    for (GLuint* buffer : {&s.instanceVbo, &s.flatVbo})
+      if (*buffer) glDeleteBuffers(1, buffer);
+    for (GLuint* tex : {&s.whiteTexture, &s.spriteTexture, &s.textTexture})
+      if (*tex) glDeleteTextures(1, tex);
+    for (auto& [pattern, tex] : s.surfaceTextures) glDeleteTextures(1, &tex);
+    if (s.litProgram) glDeleteProgram(s.litProgram);
+    if (s.flatProgram) glDeleteProgram(s.flatProgram);
+  }
   s.meshes.clear();
-  deleteMesh(s.tube);
-  if (s.flatVao) glDeleteVertexArrays(1, &s.flatVao);
-  for (GLuint* buffer : {&s.instanceVbo, &s.flatVbo})
-    if (*buffer) glDeleteBuffers(1, buffer);
-  for (GLuint* tex : {&s.whiteTexture, &s.spriteTexture, &s.textTexture})
-    if (*tex) glDeleteTextures(1, tex);
-  for (auto& [pattern, tex] : s.surfaceTextures) glDeleteTextures(1, &tex);
+  s.tube = {};
   s.surfaceTextures.clear();
-  if (s.litProgram) glDeleteProgram(s.litProgram);
-  if (s.flatProgram) glDeleteProgram(s.flatProgram);
   s.litProgram = s.flatProgram = s.flatVao = s.instanceVbo = s.flatVbo = 0;
   s.whiteTexture = s.spriteTexture = s.textTexture = 0;
   // A layout prepared for the next frame holds glyph places in the atlas that closes now.

@@ -61,8 +61,14 @@ class GlRenderer {
   FrameStats lastFrame() const;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   void Shutdown();
+  // The GL context was lost and a new one is current (Android hands the app a new one when it comes back):
+  // every GL name held belongs to the dead context. Lets go of them (deleting names the new context does not
+  // know touches nothing) and builds programs, buffers and textures again. False as Init() is.
+  bool Rebuild();
 
  private:
+  // Forgets every GL object; deletes them only while their context lives.
+  void Release(bool contextAlive);
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/gl/TextCache.h"
 
+#include "engine/core/AssetFiles.h"
 #include "engine/core/Log.h"
 
 #include <SDL_ttf.h>
@@ -7,10 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 namespace engine::gl {
 
 namespace {
+
+// DejaVu Sans is about 750 kB; a font file past this is not one we ship.
+constexpr std::size_t kMaxFontBytes = 32u << 20;
 constexpr int kPadding = 2;
 constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 256;
@@ -33,8 +38,7 @@ bool TextCache::Open(const std::string& fontDirectory) {
   namespace fs = std::filesystem;
   const fs::path regular = fs::path(fontDirectory) / "DejaVuSans.ttf";
   const fs::path bold = fs::path(fontDirectory) / "DejaVuSans-Bold.ttf";
-  std::error_code ec;
-  if (!fs::is_regular_file(regular, ec)) {
+  if (!AssetFiles().Exists(regular.string())) {
     Log::Error("Text: font file {} not found; copy DejaVuSans.ttf into the assets' fonts folder",
                regular.string());
     Close();
@@ -42,7 +46,7 @@ bool TextCache::Open(const std::string& fontDirectory) {
   }
   faces_["DejaVuSans"] = regular.string();
   // Bold is optional: labels asking for it fall back to the regular face.
-  faces_["DejaVuSans-Bold"] = fs::is_regular_file(bold, ec) ? bold.string() : regular.string();
+  faces_["DejaVuSans-Bold"] = AssetFiles().Exists(bold.string()) ? bold.string() : regular.string();
   return true;
 }
 
@@ -50,7 +54,6 @@ void TextCache::Close() {
   for (auto& [name, opened] : opened_) TTF_CloseFont(opened.font);
   opened_.clear();
   // The faces read from these until they closed.
-  for (auto& [file, data] : fontFiles_) SDL_free(data.bytes);
   fontFiles_.clear();
   faces_.clear();
   Clear();
@@ -78,15 +81,14 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
   const std::string& file = faces_[name];
   auto data = fontFiles_.find(file);
   if (data == fontFiles_.end()) {
-    size_t size = 0;
-    void* bytes = SDL_LoadFile(file.c_str(), &size);
-    if (!bytes) {
-      Log::Error("Text: cannot read font {} ({})", file, SDL_GetError());
+    FileText read = AssetFiles().Read(file, kMaxFontBytes);
+    if (!read.error.empty()) {
+      Log::Error("Text: the font {} {}", file, read.error);
       return nullptr;
     }
-    data = fontFiles_.emplace(file, FontFile{bytes, size}).first;
+    data = fontFiles_.emplace(file, std::move(read.text)).first;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(data->second.bytes, static_cast<int>(data->second.size));
+  SDL_RWops* stream = SDL_RWFromConstMem(data->second.data(), static_cast<int>(data->second.size()));
   TTF_Font* face = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
   if (!face) {
     Log::Error("Text: cannot open font {} at {} px ({})", faces_[name], pixelSize, TTF_GetError());

@@ -68,11 +68,7 @@ class TextCache {
     int pixelSize = 0;
   };
   std::map<std::string, OpenedFont> opened_;
-  struct FontFile {
-    void* bytes = nullptr;  // SDL_LoadFile's, freed by Close
-    size_t size = 0;
-  };
-  std::map<std::string, FontFile> fontFiles_;  // file -> its bytes, read at the first face opened from it
+  std::map<std::string, std::string> fontFiles_;  // file -> its bytes, read at the first face opened from it
   std::map<std::tuple<std::string, int, std::string>, TextLine> lines_;
   struct Free {
     void operator()(uint8_t* p) const { std::free(p); }

@@ -21,7 +21,7 @@ TEST(Lifecycle, SceneBuildWakesAfterTheWholeTreeExists) {
     auto& r = a.AddComponent<Recorder>();
     EXPECT_TRUE(log.lines.empty()) << "no hook may run while the scene is being built";
     r.log = &log;
-    r.id = "a";
+    r.id = std::string("a");  // a move: GCC 12 -O3 misreads assign(const char*) as an overlapping copy
     r.recordFrames = false;
     auto& b = s.CreateObject("b", &a.transform());
     AddRecorder(b, log, "b", false);

@@ -1,6 +1,7 @@
 #include "PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 using namespace engine;
 using namespace physics_test;
 using testing_support::TestWorld;
@@ -63,7 +64,7 @@ TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
   Record(zone, log);
   std::vector<SceneObject*> movers;
   for (int i = 0; i < 6; ++i) {
-    auto& m = Spawn(scene, "m" + std::to_string(i), {10.f + 3.f * i, 0, 0});
+    auto& m = Spawn(scene, fmt::format("m{}", i), {10.f + 3.f * i, 0, 0});
     Body(m, true);
     Box(m);
     movers.push_back(&m);

@@ -175,4 +175,23 @@ TEST(SdlEventRouter, FocusAndBackgroundPauseOnceAndResumeWhenBothAreBack) {
   EXPECT_EQ(route(App(SDL_APP_DIDENTERFOREGROUND)), std::optional<bool>(false));
 }
 
+TEST(SdlEventRouter, GoingToTheBackgroundAndBackIsReportedOnceEach) {
+  SdlEventRouter router;
+  InputState input;
+  auto route = [&](const SDL_Event& e) { return router.Route(e, input, kSpace).backgroundChanged; };
+  EXPECT_EQ(route(Window(SDL_WINDOWEVENT_FOCUS_LOST)), std::nullopt) << "a lost focus is no background";
+  EXPECT_EQ(route(App(SDL_APP_WILLENTERBACKGROUND)), std::optional<bool>(true));
+  EXPECT_EQ(route(App(SDL_APP_WILLENTERBACKGROUND)), std::nullopt) << "already in the background";
+  EXPECT_EQ(route(App(SDL_APP_DIDENTERFOREGROUND)), std::optional<bool>(false));
+  EXPECT_EQ(route(App(SDL_APP_DIDENTERFOREGROUND)), std::nullopt) << "already in front";
+}
+
+TEST(SdlEventRouter, ALostGlContextAsksForTheRendererAgain) {
+  SdlEventRouter router;
+  InputState input;
+  for (Uint32 type : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET})
+    EXPECT_TRUE(router.Route(App(type), input, kSpace).renderReset) << type;
+  EXPECT_FALSE(router.Route(App(SDL_APP_DIDENTERFOREGROUND), input, kSpace).renderReset);
+}
+
 }  // namespace

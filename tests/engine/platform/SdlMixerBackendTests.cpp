@@ -60,6 +60,18 @@ TEST_F(SdlMixerBackendTest, AReplayRestartsTheVoiceOnItsOwnChannelInsteadOfLayer
   EXPECT_EQ(backend.PlayingChannelCount(), 0);
 }
 
+TEST_F(SdlMixerBackendTest, PausingHoldsEveryVoiceAndResumingPlaysThemOn) {
+  const auto clip = Tone(3);
+  backend.Play(1, *clip, {});
+  backend.Play(2, *clip, {.loop = true});
+  backend.SetPaused(true);
+  EXPECT_EQ(Mix_Paused(-1), 2) << "both channels hold";
+  EXPECT_TRUE(backend.IsPlaying(1) && backend.IsPlaying(2)) << "a held voice is not over";
+  backend.SetPaused(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(backend.PlayingChannelCount(), 2);
+}
+
 TEST_F(SdlMixerBackendTest, APitchResamplesTheClipOncePerPitch) {
   const auto clip = Tone(1);
   struct Case {

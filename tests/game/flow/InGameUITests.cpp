@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "support/DevKeys.h"
 
 using namespace engine;
 using testing_support::LevelFlow;
@@ -42,6 +43,7 @@ TEST(LevelFlow, TheTapStartsTheRunAndTheFinishAppearsThirtySecondsLater) {
 }
 
 TEST(LevelFlow, CompletionSendsTheShownLevelAndShowsThePrizePanel) {
+  SKIP_WITHOUT_DEV_KEYS();
   LevelFlow f;
   f.Launch();
   f.Press("StartLevel");
@@ -68,6 +70,7 @@ TEST(LevelFlow, CompletionSendsTheShownLevelAndShowsThePrizePanel) {
 }
 
 TEST(LevelFlow, NextLevelRaisesTheShownLevelAndLoadsTheNextSceneAfterHalfARealSecond) {
+  SKIP_WITHOUT_DEV_KEYS();
   LevelFlow f;
   f.Launch();
   f.tw.KeyTap(KeyCode::C);
@@ -108,6 +111,7 @@ TEST(LevelFlow, TheLastSceneWrapsToOneWhileTheShownLevelKeepsRising) {
 }
 
 TEST(LevelFlow, RestartKeepsTheNumbersAndReportsANewStart) {
+  SKIP_WITHOUT_DEV_KEYS();
   LevelFlow f;
   SaveLoadManager::SetLastPlayedLevel(3);
   f.Launch();

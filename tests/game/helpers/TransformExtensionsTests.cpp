@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <fmt/format.h>
 
 using namespace engine;
 using Korvel::Helpers::TransformExtensions;
@@ -48,7 +49,7 @@ TEST(TransformExtensions, ClearChildrenKeepsTheLastOrFirstChildren) {
     auto& holder = tw.scene().CreateObject("holder");
     std::vector<Ref<SceneObject>> children;
     for (int i = 0; i < 5; ++i)
-      children.emplace_back(&tw.scene().CreateObject("c" + std::to_string(i), &holder.transform()));
+      children.emplace_back(&tw.scene().CreateObject(fmt::format("c{}", i), &holder.transform()));
 
     TransformExtensions::ClearChildren(holder.transform(), c.remaining, c.fromTop, c.immediate);
     EXPECT_EQ(ChildNames(holder.transform()), c.kept) << "the count drops at once";

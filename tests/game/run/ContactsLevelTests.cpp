@@ -17,6 +17,7 @@
 #include "../flow/LevelFlowFixture.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 using namespace engine;
 using testing_support::LevelFlow;
@@ -95,7 +96,7 @@ TEST(ContactsLevel, AfterTheTapAGateInFrontOfThePlayerIsCaughtFliesInAndLands) {
   ASSERT_TRUE(popup);
   EXPECT_TRUE(popup->activeSelf());
   EXPECT_EQ(popup->transform().GetChild(0).GetChild(0).gameObject().GetComponent<Text>()->text,
-            "+" + std::to_string(v) + " Punch Rate");
+            fmt::format("+{} Punch Rate", v));
   EXPECT_FALSE(gate.GetComponent<BoxCollider>()->enabled()) << "it went through the buff zone";
   EXPECT_TRUE(gm->greenBuff->isPlaying());
 }

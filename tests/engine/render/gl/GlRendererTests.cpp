@@ -239,6 +239,27 @@ TEST_F(GlRendererTest, TextDrawsGlyphsInsideItsRectangleOnly) {
   EXPECT_EQ(CountBright(0, kWidth), 0);
 }
 
+TEST_F(GlRendererTest, ALostContextIsBuiltAgainAndDrawsTheSamePicture) {
+  MakeCamera();
+  MakeMesh(MeshKind::Box, {0, 0, 5}, Color::Red());
+  Canvas& canvas = MakeCanvas();
+  MakeImage(canvas, {0, 0, kWidth / 4, kHeight / 4}, Color::Green()).sprite = "era3";
+  MakeLabel(canvas, {kWidth / 2, 0, kWidth / 2, kHeight / 2}, "LOST", 20);
+  Draw();
+  const std::vector<uint8_t> before = pixels;
+
+  {
+    // What Android does when the app comes back: the old context is gone and a new, empty one is current.
+    OffscreenGl fresh(kWidth, kHeight);
+    ASSERT_TRUE(fresh.ok()) << fresh.why();
+    ASSERT_TRUE(renderer->Rebuild());
+    Draw();
+    EXPECT_EQ(pixels, before) << "the rebuilt renderer draws what the first context showed";
+    renderer->Shutdown();
+    renderer.reset();
+  }
+}
+
 TEST_F(GlRendererTest, LabelsThatAppearInLaterFramesShowLikeTheFirst) {
   // Each new string lands in rows of the text atlas below the earlier ones; only those rows are sent again.
   Canvas& canvas = MakeCanvas();
@@ -386,7 +407,7 @@ TEST_F(GlRendererTest, ARendererStartedFromItsProgramCacheDrawsTheSamePicture) {
   MakeCamera();
   MakeMesh(MeshKind::Box, {0, 0, 5}, Color::Red());
   auto& canvas = MakeCanvas();
-  MakeImage(canvas, UIRect(10, 10, 40, 30), Color::Green());
+  MakeImage(canvas, UIRect{10, 10, 40, 30}, Color::Green());
   const std::string cache = (tw.tempDir() / "shaders" / "programs.cache").string();
   const char* assets = std::getenv("FISTLINE_ASSETS");
   std::vector<std::vector<uint8_t>> pictures;
@@ -415,7 +436,7 @@ TEST_F(GlRendererTest, AFirstFrameLaidOutOnAWorkerWhileTheDriverWarmsUpDrawsTheS
   MakeMesh(MeshKind::Box, {-1, 0, 5}, Color::Red());
   MakeMesh(MeshKind::Sphere, {1, 0, 5}, Color(0.f, 1.f, 0.f, 0.5f));
   Canvas& canvas = MakeCanvas();
-  MakeImage(canvas, UIRect(0, 0, kWidth, kHeight), Color(0.f, 0.f, 0.f, 0.25f));
+  MakeImage(canvas, UIRect{0, 0, kWidth, kHeight}, Color(0.f, 0.f, 0.f, 0.25f));
   MakeLabel(canvas, {0, 0, kWidth, kHeight / 3}, "TAP", 30);
   Draw();
   const std::vector<uint8_t> plain = pixels;
