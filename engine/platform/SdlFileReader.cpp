@@ -54,6 +54,7 @@ FileText SdlFileReader::Read(const std::string& path, std::size_t maxBytes) cons
 }
 
 bool SdlFileReader::Exists(const std::string& path) const {
+  if (!NotAFileOnDisk(path).empty()) return false;
   ReleaseSdlStorageAtThreadEnd();
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) return false;

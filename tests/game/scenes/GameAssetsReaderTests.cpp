@@ -20,8 +20,8 @@ class PackageReader final : public engine::FileReader {
 
   engine::FileText Read(const std::string& path, std::size_t maxBytes) const override {
     if (auto it = replaced.find(path); it != replaced.end())
-      return it->second ? engine::FileText{*it->second, ""} : engine::FileText{"", "is not in the package"};
-    if (path.rfind("package/", 0) != 0) return {"", "is not in the package"};
+      return it->second ? engine::FileText{*it->second, ""} : engine::FileText{"", "cannot be read (not in the package)"};
+    if (path.rfind("package/", 0) != 0) return {"", "cannot be read (not in the package)"};
     return plain_.Read((testing_support::AssetsDir() / path.substr(8)).string(), maxBytes);
   }
   bool Exists(const std::string& path) const override { return Read(path, 1 << 20).error.empty(); }
@@ -65,7 +65,7 @@ TEST_F(GameAssetsReader, AMissingOrSpoiledFileIsNamedAsOnDisk) {
     const char* message;
   };
   const Case cases[] = {
-      {"package/data/steering.json", std::nullopt, "package/data/steering.json: cannot read the asset file"},
+      {"package/data/steering.json", std::nullopt, "package/data/steering.json: the asset file cannot be read"},
       {"package/data/arms.json", std::string("{\"oops\""), "package/data/arms.json: not valid JSON"},
       // A level the reader does not have ends the count early, which the tunable contradicts.
       {"package/levels/level2.json", std::nullopt, "field 'levelCountOfGame': expected 1"},
