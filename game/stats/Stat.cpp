@@ -15,7 +15,9 @@ Stat::Stat(std::string name_, std::string description_, std::string icon_, int32
       maxLevel(maxLevel_),
       name(std::move(name_)),
       description(std::move(description_)),
-      icon(std::move(icon_)) {}
+      icon(std::move(icon_)) {
+  effectMagnitude = EffectAt(level);
+}
 
 float Stat::EffectAt(int32_t n) const {
   // The asset guarantees maxLevel >= 1; a record made by hand without one sits at its ceiling.
