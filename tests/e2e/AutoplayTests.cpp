@@ -1,6 +1,7 @@
 // The autopilot plays the built program headless; what it reports must be what the save file and the event
 // log say.
 #include "ProgramRun.h"
+#include "Sandbox.h"
 
 #include "engine/store/KeyValueStore.h"
 
@@ -14,29 +15,10 @@ using e2e::RunProgram;
 
 namespace {
 
-struct AutoplayBox {
-  fs::path dir;
-  AutoplayBox() {
-    dir = fs::temp_directory_path() / ("fistline-autoplay-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~AutoplayBox() { fs::remove_all(dir); }
-  fs::path save() const { return dir / "save.db"; }
-  fs::path events() const { return dir / "events.jsonl"; }
-  e2e::RunResult Run(std::vector<std::string> extra) const {
-    std::vector<std::string> args{"--headless", "--save", save().string(), "--events", events().string(), "--seed",
-                                  "11"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram(args);
-  }
-  std::vector<std::pair<std::string, int>> LevelEvents() const {
-    std::vector<std::pair<std::string, int>> out;
-    for (const auto& e : ReadEventLog(events()))
-      if (e.contains("level")) out.emplace_back(e["event"].get<std::string>(), e["level"].get<int>());
-    return out;
-  }
+// The autopilot's runs use their own seed.
+struct AutoplayBox : e2e::Sandbox {
+  AutoplayBox() : e2e::Sandbox("11") {}
+  e2e::RunResult Run(std::vector<std::string> extra) const { return e2e::Sandbox::Run("", std::move(extra)); }
 };
 
 // The last line of the output, parsed; a null JSON value when it is not a JSON object.
