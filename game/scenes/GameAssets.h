@@ -8,6 +8,7 @@
 #include "game/scenes/SteeringConfig.h"
 #include "game/scenes/YearPanelConfig.h"
 #include "game/scenes/CurrencyConfig.h"
+#include "game/scenes/CardLibraryConfig.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@ struct GameAssets {
   ArmsConfig arms;
   YearPanelConfig years;
   CurrencyConfig currencies;
+  CardLibraryConfig cards;
   std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
 
   // Throws AssetError naming the file, the field and what was expected.
