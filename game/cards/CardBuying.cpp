@@ -121,6 +121,7 @@ engine::Routine CardsHandler::BuyingCardEnum(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (cardTemplate && boughtCardHolder) {
       engine::SceneObject& made = engine::Instantiate(*cardTemplate, boughtCardHolder.get());
+      made.SetName("BoughtCard" + std::to_string(i));
       if (CardBehaviour* view = made.GetComponent<CardBehaviour>()) {
         view->SetCard(drawn[static_cast<size_t>(i)], this);
         view->SetAsBought();

@@ -230,6 +230,8 @@ void CardsHandler::Start() {
     CardBehaviour* view = nullptr;
     if (cardTemplate) {
       engine::SceneObject& made = engine::Instantiate(*cardTemplate, spawnedCardHolderOnUI.get());
+      // Taps, scripts and the autopilot find a card's view by the card's ID, wherever the list moved it.
+      made.SetName("Card" + std::to_string(k));
       view = made.GetComponent<CardBehaviour>();
       if (view) view->SetCard(cards->GetCard(k), this);
     }
