@@ -6,10 +6,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "game/cards/CardsHandler.h"
 #include "game/combat/EnemyBehaviour.h"
 #include "game/combat/GameLayers.h"
 #include "game/combat/PlayerBehaviour.h"
 #include "game/flow/CardScreen.h"
+#include "game/scenes/CardLibraryPrefab.h"
 #include "game/scenes/CurrencyPrefab.h"
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/StatRowsPrefab.h"
@@ -32,7 +34,7 @@ constexpr float kLibraryTop = 0.6f;
 const Vector3 kEnemyPosition{0, 3.9f, 0};
 const Vector3 kEnemySize{1.4f, 1.4f, 1.4f};
 
-void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config, Camera& cam) {
+void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config) {
   SceneObject& enemy = s.CreateObject("TrainingEnemy");
   enemy.SetLayer(kEnemyLayer);
   enemy.transform().SetPosition(kEnemyPosition);
@@ -43,7 +45,11 @@ void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config, Camera& cam) {
   look.SetSharedMaterial(std::make_shared<Material>("TrainingEnemy", Color(0.85f, 0.25f, 0.2f)));
   enemy.AddComponent<BoxCollider>().size = kEnemySize;
   enemy.AddComponent<EnemyBehaviour>().maxHp = config.enemyMaxHp;
+}
 
+// Made after the card library: the player lists the equipped cards when it starts, after the collection has
+// loaded them (components start in the order they were made).
+void BuildPlayer(Scene& s, const CardScreenConfig& config, Camera& cam) {
   PlayerBehaviour& player = s.CreateObject("Player").AddComponent<PlayerBehaviour>();
   player.baseDamage = config.playerBaseDamage;
   player.cam = &cam;
@@ -106,9 +112,14 @@ void BuildCardScreen(Scene& s, const GameAssets& assets) {
   AddText(s, "CardScreenTitle", canvas, "TRAINING", 160, {0, 2300}, {1400, 300});
 
   BuildStatRows(s, canvas, assets, {0.f, kStatRowsBottom}, {1.f, kStatRowsTop});
-  BuildTrainingEnemy(s, config, cam);
-  // The card library's place: the lower part of the screen, built here once it is part of the game.
-  UiRect(s, "CardLibraryArea", canvas, {0.f, 0.f}, {1.f, kLibraryTop}, {0, 0}, {0, 0});
+  BuildTrainingEnemy(s, config);
+  // The library's overlays (details panel, equip choice, reveal) come after the screen's own controls, so
+  // they draw over them; the info panel comes last, over the reveal it follows.
+  Korvel::Cards::CardsHandler& cards = BuildCardLibrary(s, canvas, assets, {0.f, 0.f}, {1.f, kLibraryTop});
+  cards.showInfoPanel = [](int32_t index, int32_t from, int32_t to) {
+    if (Korvel::Helpers::InfoPanel* info = Korvel::Helpers::InfoPanel::GetInstance()) info->ShowPanel(index, from, to);
+  };
+  BuildPlayer(s, config, cam);
   BuildCurrencyHandler(s, assets.currencies, canvas, &cam, [](CurrencyTypes type) {
     return type == CurrencyTypes::Coins || type == CurrencyTypes::Diamond;
   });
