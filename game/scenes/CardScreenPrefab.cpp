@@ -32,7 +32,7 @@ constexpr float kStatRowsBottom = 0.61f;
 constexpr float kLibraryTop = 0.6f;
 // The enemy stands where the camera shows it at about 84 % of the screen's height.
 const Vector3 kEnemyPosition{0, 3.9f, 0};
-const Vector3 kEnemySize{1.4f, 1.4f, 1.4f};
+const Vector3 kEnemySize{1.1f, 1.1f, 1.1f};
 
 void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config) {
   SceneObject& enemy = s.CreateObject("TrainingEnemy");
@@ -109,7 +109,6 @@ void BuildCardScreen(Scene& s, const GameAssets& assets) {
   close.AddComponent<Button>().onClick.AddListener([screenRef] {
     if (screenRef) screenRef->CloseCards();
   });
-  AddText(s, "CardScreenTitle", canvas, "TRAINING", 160, {0, 2300}, {1400, 300});
 
   BuildStatRows(s, canvas, assets, {0.f, kStatRowsBottom}, {1.f, kStatRowsTop});
   BuildTrainingEnemy(s, config);

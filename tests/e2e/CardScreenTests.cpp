@@ -24,10 +24,10 @@ TEST(CardScreen, AHeldStatButtonBuysLevelsAndTheEnemyPaysDiamonds) {
       "9.0 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   engine::KeyValueStore store(box.save());
-  // 300 coins buy the levels at 40, 60, 80 and 100; the fifth (120) is out of reach, and the repeats stop.
-  EXPECT_EQ(store.GetInt("Stat_Attack", -1), 4);
-  EXPECT_EQ(store.GetString("Currency_Coins", ""), "20");
-  // Each strike deals 2 x 1.8: the third takes the 10 hit points and pays 10 diamonds.
+  // 300 coins buy the levels at 30, 40, 50, 60 and 70; the sixth (80) is out of reach, and the repeats stop.
+  EXPECT_EQ(store.GetInt("Stat_Attack", -1), 5);
+  EXPECT_EQ(store.GetString("Currency_Coins", ""), "50");
+  // Each strike deals 2 x 2.0: the third takes the 10 hit points and pays 10 diamonds.
   EXPECT_EQ(store.GetString("Currency_Diamond", ""), "10");
   EXPECT_NE(r.output.find("\n4\n"), std::string::npos) << "each strike logs its damage: " << r.output;
   // The card screen never started a run nor took the level's place; back on the level screen it waits.
