@@ -1,6 +1,7 @@
 #include "game/scenes/GameAssets.h"
 
 #include "game/scenes/AssetFile.h"
+#include "game/scenes/StatsConfig.h"
 
 #include <fmt/format.h>
 
@@ -16,6 +17,8 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   assets->years = YearPanelConfig::Load(assetsDir / "data" / "years.json");
   assets->currencies = CurrencyConfig::Load(assetsDir / "data" / "currencies.json");
   assets->cards = CardLibraryConfig::Load(assetsDir / "data" / "cards.json");
+  assets->stats = LoadStatsDB(assetsDir / "data" / "stats.json");
+  assets->cardScreen = CardScreenConfig::Load(assetsDir / "data" / "cardScreen.json", *assets->stats);
 
   // The level count is the number of level files, and the tunable must say the same.
   int files = 0;

@@ -151,6 +151,27 @@ RgbaImage Coin() {
   return img;
 }
 
+// A cut gem: a rhombus with a lighter upper facet.
+RgbaImage Diamond() {
+  constexpr int s = 64;
+  RgbaImage img(s, s);
+  auto rhombus = [](float x, float y, float r) { return (std::fabs(x - 32) * 0.8f + std::fabs(y - 32) - r) * 0.78f; };
+  FillDistance(img, [&](float x, float y) { return rhombus(x, y, 29); }, Color{0.15f, 0.5f, 0.85f, 1});
+  FillDistance(img, [&](float x, float y) { return rhombus(x, y, 23); }, Color{0.45f, 0.85f, 1.f, 1});
+  FillDistance(img, [&](float x, float y) { return std::max(rhombus(x, y, 23), 32.f - y); },
+               Color{0.8f, 0.96f, 1.f, 1});
+  return img;
+}
+
+// A shield: a tall rounded plate with a lighter boss.
+RgbaImage Shield() {
+  constexpr int s = 64;
+  RgbaImage img(s, s);
+  FillDistance(img, [](float x, float y) { return RoundedBox(x, y, 32, 32, 22, 28, 14); }, Color::White());
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 32, 32, 8); }, Color{0.85f, 0.85f, 0.9f, 1});
+  return img;
+}
+
 RgbaImage Pause() {
   constexpr int s = 64;
   RgbaImage img(s, s);
@@ -241,6 +262,8 @@ void SpriteAtlas::Build() {
   Add("sliderBackground", RoundedRect(48, 32, 15), {16, 16, 16, 16});
   Add("sliderFill", RoundedRect(48, 32, 15), {16, 16, 16, 16});
   Add("coin", Coin());
+  Add("diamond", Diamond());
+  Add("shield", Shield());
   Add("pause", Pause());
   Add("arrow", Arrow());
   Add("particle", Particle());
