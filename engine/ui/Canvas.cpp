@@ -84,8 +84,10 @@ void Canvas::RefreshChanged() {
     tree_.clear();
     GatherTree(transform(), tree_);
     treeVersion_ = structure;
+    RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
     for (RectTransform* rt : tree_) rt->ApplySelf();
+    RectTransform::EndLayoutPass();
     laidOutWidth_ = width;
     laidOutHeight_ = height;
     laidOutScale_ = scale;

@@ -11,6 +11,7 @@
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/NumberExtensions.h"
 #include "game/helpers/TransformExtensions.h"
+#include "game/ui/InfoPanel.h"
 
 #include <fmt/format.h>
 
@@ -93,7 +94,8 @@ void CardsHandler::UpdateLevel() {
   boughtCardCounter -= GetNeededCardCount();
   boughtCardLevel += 1;
   SetBoughtCardPosition();
-  if (showInfoPanel) showInfoPanel(1, boughtCardLevel, boughtCardLevel + 1);
+  // The old and the new level, both counted from 1.
+  if (Helpers::InfoPanel* info = Helpers::InfoPanel::GetInstance()) info->ShowPanel(1, boughtCardLevel, boughtCardLevel + 1);
 }
 
 engine::Routine CardsHandler::BuyingCardEnum(int32_t count) {

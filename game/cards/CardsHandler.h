@@ -22,7 +22,6 @@
 #include "game/helpers/SerializedArray.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,9 +131,6 @@ class CardsHandler : public engine::Component {
   engine::Ref<engine::Button> purchaseButton2;
   engine::Ref<engine::SceneObject> purchaseCover1;
   engine::Ref<engine::SceneObject> purchaseCover2;
-  // Shown when the bought-card level rises, with the old and the new level counted from 1 (the info
-  // panel's ShowPanel(1, from, to)).
-  std::function<void(int32_t index, int32_t from, int32_t to)> showInfoPanel;
 
   // The registered collection, else the first active one in the scene (which is then registered).
   static CardsHandler* GetInstance();

@@ -6,7 +6,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "game/cards/CardsHandler.h"
 #include "game/combat/EnemyBehaviour.h"
 #include "game/combat/GameLayers.h"
 #include "game/combat/PlayerBehaviour.h"
@@ -114,10 +113,7 @@ void BuildCardScreen(Scene& s, const GameAssets& assets) {
   BuildTrainingEnemy(s, config);
   // The library's overlays (details panel, equip choice, reveal) come after the screen's own controls, so
   // they draw over them; the info panel comes last, over the reveal it follows.
-  Korvel::Cards::CardsHandler& cards = BuildCardLibrary(s, canvas, assets, {0.f, 0.f}, {1.f, kLibraryTop});
-  cards.showInfoPanel = [](int32_t index, int32_t from, int32_t to) {
-    if (Korvel::Helpers::InfoPanel* info = Korvel::Helpers::InfoPanel::GetInstance()) info->ShowPanel(index, from, to);
-  };
+  BuildCardLibrary(s, canvas, assets, {0.f, 0.f}, {1.f, kLibraryTop});
   BuildPlayer(s, config, cam);
   BuildCurrencyHandler(s, assets.currencies, canvas, &cam, [](CurrencyTypes type) {
     return type == CurrencyTypes::Coins || type == CurrencyTypes::Diamond;

@@ -16,9 +16,9 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   assets->arms = ArmsConfig::Load(assetsDir / "data" / "arms.json");
   assets->years = YearPanelConfig::Load(assetsDir / "data" / "years.json");
   assets->currencies = CurrencyConfig::Load(assetsDir / "data" / "currencies.json");
+  assets->cards = CardLibraryConfig::Load(assetsDir / "data" / "cards.json");
   assets->stats = LoadStatsDB(assetsDir / "data" / "stats.json");
   assets->cardScreen = CardScreenConfig::Load(assetsDir / "data" / "cardScreen.json", *assets->stats);
-  assets->cards = CardLibraryConfig::Load(assetsDir / "data" / "cards.json");
 
   // The level count is the number of level files, and the tunable must say the same.
   int files = 0;

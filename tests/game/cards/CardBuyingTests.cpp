@@ -61,8 +61,6 @@ TEST(CardBuying, RevealCountsTheBarUpAndRaisesTheLevelAfterClosing) {
     Library lib;
     SaveLoadManager::SetCardCounter("TestBoughtCards", 40, 0);
     lib.Open();
-    std::vector<int> infoPanel;
-    lib.h().showInfoPanel = [&infoPanel](int32_t i, int32_t from, int32_t to) { infoPanel = {i, from, to}; };
     EXPECT_FLOAT_EQ(lib.h().boughtCardCounterSlider->value(), 0.8f);
     const Reveal seen = Watch(lib, c.count);
     EXPECT_EQ(seen.counters.front(), "41 / 50") << c.count;
@@ -71,10 +69,14 @@ TEST(CardBuying, RevealCountsTheBarUpAndRaisesTheLevelAfterClosing) {
     EXPECT_EQ(seen.fxFromCard, c.fxFromCard) << c.count;
     EXPECT_EQ(lib.h().boughtCardHolder->childCount(), static_cast<size_t>(c.count));
     EXPECT_EQ(lib.h().boughtCardLevel, 0) << "the level waits for the panel to close";
+    EXPECT_FALSE(lib.info->panel->activeSelf());
     Collect(lib);
     EXPECT_EQ(lib.h().boughtCardLevel, c.levelAfter) << c.count;
     EXPECT_EQ(lib.h().boughtCardCounter, c.counterAfter) << c.count;
-    EXPECT_EQ(infoPanel, (std::vector<int>{1, 1, 2})) << c.count;
+    EXPECT_TRUE(lib.info->panel->activeSelf()) << c.count;
+    EXPECT_EQ(lib.info->labelText->text, "Card level up");
+    EXPECT_EQ(lib.info->levelFromText->text, "Level 1");
+    EXPECT_EQ(lib.info->levelToText->text, "Level 2");
     EXPECT_FALSE(lib.Shown("BoughtCardPanel"));
     EXPECT_EQ(SaveLoadManager::GetCardCounter("TestBoughtCards"), (SaveLoadManager::CardCounter{c.counterAfter, 1}));
     int copies = 0;

@@ -11,6 +11,8 @@
 #include "game/economy/CurrenciesHandler.h"
 #include "game/scenes/CardLibraryPrefab.h"
 #include "game/scenes/GameAssets.h"
+#include "game/ui/InfoPanel.h"
+#include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,7 @@ struct Library {
   GameAssets assets;
   engine::Ref<Korvel::Cards::CardsHandler> handler;
   engine::Ref<CurrenciesHandler> currencies;
+  engine::Ref<Korvel::Helpers::InfoPanel> info;
 
   explicit Library(int cardCount = 10) {
     Korvel::Cards::CardsHandler::IsEquipping = false;  // a static flag: no test inherits another's
@@ -77,6 +80,16 @@ struct Library {
       scaler.SetReferenceResolution({3000, 1440});
       scaler.SetMatchWidthOrHeight(0);
       handler = &BuildCardLibrary(s, canvas.transform(), assets);
+      // The screen's info panel, which the buying shows when the bought-card level rises.
+      Korvel::Helpers::InfoPanel& panel = s.CreateObject("InfoPanel").AddComponent<Korvel::Helpers::InfoPanel>();
+      panel.infos = {{"", ""}, {"Card level up", "Rarer cards now"}};
+      engine::SceneObject& shown = s.CreateObject("InfoPanelFrame");
+      shown.SetActive(false);
+      panel.panel = &shown;
+      panel.labelText = &s.CreateObject("InfoLabel").AddComponent<engine::Text>();
+      panel.levelFromText = &s.CreateObject("InfoFrom").AddComponent<engine::Text>();
+      panel.levelToText = &s.CreateObject("InfoTo").AddComponent<engine::Text>();
+      info = &panel;
     });
     tw.Frame();
   }

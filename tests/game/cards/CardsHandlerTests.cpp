@@ -219,3 +219,17 @@ TEST(CardsHandler, PurchasedCardMovesToTheTopOfTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardsHandler, AChoiceCutShortByASceneChangeNeverKeepsThePanelShut) {
+  Library lib;
+  lib.Open();
+  lib.card(1)->Load(Card::SaveUnit(1, 1, 0));
+  lib.h().EquipItem(lib.card(1));
+  ASSERT_TRUE(CardsHandler::IsEquipping);
+  lib.tw.EmptyScene();  // the card screen closes while a slot is being picked
+  EXPECT_FALSE(CardsHandler::IsEquipping);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/ui/Text.h"
 #include "game/cards/CardsHandler.h"
 #include "game/combat/EnemyBehaviour.h"
+#include "game/ui/InfoPanel.h"
 #include "game/flow/CardScreen.h"
 #include "game/flow/GameManager.h"
 #include "LevelFlowFixture.h"
@@ -83,14 +84,15 @@ TEST(CardScreen, EveryControlIsReachableByName) {
   EXPECT_FALSE(UIEventSystem::ScreenCenterOf("CloseInfoPanel").has_value()) << "the info panel waits hidden";
 }
 
-TEST(CardScreen, ARisingBoughtCardLevelShowsTheInfoPanelUntilClosed) {
+TEST(CardScreen, TheInfoPanelTheCardBuyingFindsShowsItsMessageUntilClosed) {
   CardScreenScene c;
   c.Open();
-  Korvel::Cards::CardsHandler* cards = Korvel::Cards::CardsHandler::GetInstance();
-  ASSERT_NE(cards, nullptr);
-  ASSERT_TRUE(cards->showInfoPanel);
-  cards->showInfoPanel(1, 2, 3);
+  Korvel::Helpers::InfoPanel* info = Korvel::Helpers::InfoPanel::GetInstance();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(&info->scene(), &c.f.tw.scene()) << "the card screen's own panel";
+  info->ShowPanel(1, 2, 3);  // what a rising bought-card level asks for
   c.f.tw.Frame();
+  EXPECT_EQ(c.f.tw.scene().Find("InfoLabel")->GetComponent<Text>()->text, "Card level up!");
   EXPECT_EQ(c.f.tw.scene().Find("InfoLevelFrom")->GetComponent<Text>()->text, "Level 2");
   EXPECT_EQ(c.f.tw.scene().Find("InfoLevelTo")->GetComponent<Text>()->text, "Level 3");
   c.f.Press("CloseInfoPanel");
