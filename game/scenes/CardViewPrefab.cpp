@@ -47,24 +47,22 @@ SceneObject& BuildCardView(Scene& s, Transform* parent) {
   view.icon = &IconImage(s, "Icon", t, {0.12f, 0.3f}, {0.88f, 0.86f}, 200);
   view.levelText = &Label(s, "Level", t, {0.05f, 0.72f}, {0.35f, 0.88f}, 80, "1");
 
-  SceneObject& progress = UiRect(s, "Progress", t, {0.06f, 0.05f}, {0.94f, 0.25f}, {0, 0}, {0, 0});
-  view.upgradeHodler = &progress;
-  view.upgradeSlider = &Bar(s, "ProgressBar", progress.transform(), {0, 0}, {1, 1}, Color(0.3f, 0.75f, 1.f));
-  view.upgradeText = &Label(s, "ProgressText", progress.transform(), {0, 0}, {1, 1}, 70);
-  SceneObject& ready = UiRect(s, "Ready", t, {0.7f, 0.72f}, {0.95f, 0.88f}, {0, 0}, {0, 0});
-  Label(s, "ReadyGlyph", ready.transform(), {0, 0}, {1, 1}, 90, "▲").color = Color(0.35f, 1.f, 0.4f);
-  view.readyToUpgrade = &ready;
+  // Every object of a view is laid out again whenever the interface's structure changes, so the view keeps
+  // to as few as its parts need: the bar holds its own label, the markers are bare labels.
+  view.upgradeSlider = &Bar(s, "Progress", t, {0.06f, 0.05f}, {0.94f, 0.25f}, Color(0.3f, 0.75f, 1.f));
+  view.upgradeHodler = &view.upgradeSlider->gameObject();
+  view.upgradeText = &Label(s, "ProgressText", view.upgradeSlider->transform(), {0, 0}, {1, 1}, 70);
+  Text& ready = Label(s, "Ready", t, {0.7f, 0.72f}, {0.95f, 0.88f}, 90, "▲", Color(0.35f, 1.f, 0.4f));
+  view.readyToUpgrade = &ready.gameObject();
   SceneObject& normal = UiRect(s, "Normal", t, {0.7f, 0.72f}, {0.95f, 0.88f}, {0, 0}, {0, 0});
   view.normalUpgrade = &normal;
-  view.hideObjectsWhenItsBought = {&ready, &normal};
+  view.hideObjectsWhenItsBought = {&ready.gameObject(), &normal};
 
-  SceneObject& equipped = UiRect(s, "Equipped", t, {0.62f, 0.3f}, {0.95f, 0.5f}, {0, 0}, {0, 0});
-  Picture(equipped, Color(0.1f, 0.6f, 0.2f, 0.9f), "pill").type = Image::Type::Sliced;
-  Label(s, "EquippedMark", equipped.transform(), {0, 0}, {1, 1}, 80, "✔");
-  view.equippedCover = &equipped;
+  Text& equipped = Label(s, "Equipped", t, {0.62f, 0.3f}, {0.95f, 0.5f}, 110, "✔", Color(0.35f, 1.f, 0.4f));
+  view.equippedCover = &equipped.gameObject();
   SceneObject& locked = UiRect(s, "Locked", t, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Picture(locked, Color(0.05f, 0.05f, 0.08f, 0.75f), "button").type = Image::Type::Sliced;
-  Label(s, "LockedMark", locked.transform(), {0, 0}, {1, 1}, 180, "?").color = Color(0.7f, 0.7f, 0.75f);
+  Label(s, "LockedMark", locked.transform(), {0, 0}, {1, 1}, 180, "?", Color(0.7f, 0.7f, 0.75f));
   view.lockCover = &locked;
 
   Ref<CardBehaviour> viewRef = &view;
