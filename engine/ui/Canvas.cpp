@@ -64,16 +64,20 @@ void Canvas::PlaceRoot() {
 
 void Canvas::Refresh() { rectTransform().ApplyLayout(); }
 
-namespace {
-// Depth first, like ApplyLayout: the RectTransforms below `t`, active or not.
-void GatherTree(const Transform& t, std::vector<RectTransform*>& out) {
+// Depth first, like ApplyLayout: the RectTransforms below `t`, active or not. Each one's links are known on
+// the way down (its layout parent is `parentRect`, and nothing under this root canvas is a root canvas), so
+// they are set here instead of by two component look-ups per node in RefreshLinks.
+void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
+                        uint64_t structure) {
   for (Transform* child : t.children())
     if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
+      rt->drivingCanvas_ = nullptr;
+      rt->layoutParent_ = parentRect;
+      rt->linksVersion_ = structure;
       out.push_back(rt);
-      GatherTree(*child, out);
+      GatherTree(*child, rt, out, structure);
     }
 }
-}  // namespace
 
 void Canvas::RefreshChanged() {
   const int width = Screen::width(), height = Screen::height();
@@ -82,10 +86,12 @@ void Canvas::RefreshChanged() {
   if (structure != treeVersion_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
     // The same pass as Refresh (the root, then the tree depth first) over the freshly gathered list.
     tree_.clear();
-    GatherTree(transform(), tree_);
+    GatherTree(transform(), &rectTransform(), tree_, structure);
     treeVersion_ = structure;
+    RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
     for (RectTransform* rt : tree_) rt->ApplySelf();
+    RectTransform::EndLayoutPass();
     laidOutWidth_ = width;
     laidOutHeight_ = height;
     laidOutScale_ = scale;

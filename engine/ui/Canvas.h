@@ -46,6 +46,8 @@ class Canvas final : public Component {
   void RefreshChanged();
 
  private:
+  static void GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
+                         uint64_t structure);
   friend class RectTransform;
   // Puts the root Transform at the screen centre with the current scale (no tree walk).
   void PlaceRoot();

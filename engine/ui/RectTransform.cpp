@@ -118,14 +118,22 @@ Canvas* RectTransform::canvas() const {
 bool RectTransform::isFreeStanding() const { return canvas() == nullptr; }
 
 UIRect RectTransform::rect() const {
+  if (layoutPass_ != 0 && rectPass_ == layoutPass_) return passRect_;
+  UIRect r;
   if (Canvas* c = drivingCanvas()) {
     const Vector2 s = c->size();
-    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    r = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+  } else {
+    const RectTransform* parent = layoutParent();
+    const Vector2 parentSize = parent ? parent->rect().size() : Vector2(0, 0);
+    const Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    r = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   }
-  const RectTransform* parent = layoutParent();
-  const Vector2 parentSize = parent ? parent->rect().size() : Vector2(0, 0);
-  const Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  if (layoutPass_ != 0) {
+    rectPass_ = layoutPass_;
+    passRect_ = r;
+  }
+  return r;
 }
 
 void RectTransform::ApplySelf() {

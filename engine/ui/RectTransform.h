@@ -77,6 +77,15 @@ class RectTransform final : public Component {
 
  private:
   friend class Canvas;
+  // A whole-tree layout pass (Canvas::RefreshChanged) computes each rectangle once: no size, anchor or
+  // pivot changes while it runs, and without the cache every node would recompute its ancestors' rectangles
+  // up to the canvas. Outside a pass rect() computes afresh.
+  static void BeginLayoutPass() { layoutPass_ = ++passCounter_; }
+  static void EndLayoutPass() { layoutPass_ = 0; }
+  static inline uint64_t layoutPass_ = 0;  // the running pass, 0 when none runs
+  static inline uint64_t passCounter_ = 0;
+  mutable uint64_t rectPass_ = 0;  // the pass passRect_ was computed in
+  mutable UIRect passRect_;
   // The parent's RectTransform when this one is laid out inside it.
   RectTransform* layoutParent() const;
   Canvas* drivingCanvas() const;  // the root canvas on this very object

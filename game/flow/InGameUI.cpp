@@ -41,8 +41,9 @@ void InGameUI::Start() {
   engine::Time::SetTimeScale(1);
   engine::Time::SetFixedDeltaTime(engine::Time::timeScale() * kFixedStepAtScaleOne);
   // The saved scene wins; the load happens at the end of this frame, so the rest still runs here.
+  // Only a level scene: a damaged saved value must not open another scene (the card screen follows the levels).
   const int saved = SaveLoadManager::GetLastPlayedLevel();
-  if (saved != scene().buildIndex()) engine::SceneManager::LoadScene(saved);
+  if (saved != scene().buildIndex() && saved >= 1 && saved <= levelCountOfGame) engine::SceneManager::LoadScene(saved);
   if (levelText) levelText->text = std::to_string(SaveLoadManager::GetFakeLevel());
   RescaleCanvas();
   if (volumeSlider) {

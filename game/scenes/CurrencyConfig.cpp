@@ -2,16 +2,12 @@
 
 #include "game/scenes/AssetFile.h"
 
-namespace {
-
-CurrencyTypes ParseType(const AssetNode& node) {
+CurrencyTypes ParseCurrencyType(const AssetNode& node) {
   const std::string name = node.String();
   for (CurrencyTypes t : {CurrencyTypes::Coins, CurrencyTypes::Gem, CurrencyTypes::Diamond, CurrencyTypes::Cubes})
     if (ToString(t) == name) return t;
   node.Fail("one of \"Coins\", \"Gem\", \"Diamond\", \"Cubes\"");
 }
-
-}  // namespace
 
 CurrencyConfig CurrencyConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
@@ -26,7 +22,7 @@ CurrencyConfig CurrencyConfig::Read(const AssetNode& root) {
   for (const AssetNode& e : root.At("currencies").Items()) {
     e.OnlyKeys({"type", "name", "icon", "iconScale", "counter", "object3D"});
     Entry entry;
-    entry.type = ParseType(e.At("type"));
+    entry.type = ParseCurrencyType(e.At("type"));
     for (const Entry& before : c.currencies)
       if (before.type == entry.type) e.At("type").Fail("a currency type not configured before (lookups take the first)");
     entry.name = e.At("name").String();

@@ -9,6 +9,8 @@
 #include <vector>
 
 class AssetNode;
+// "Coins", "Gem", "Diamond" or "Cubes"; anything else fails naming the field.
+CurrencyTypes ParseCurrencyType(const AssetNode& node);
 
 struct CurrencyConfig {
   // The physical piece a currency throws in its 3D fly-out.

@@ -49,9 +49,17 @@ PrefabRef PieceTemplate(const std::string& name, const CurrencyConfig::Object3D&
 }  // namespace
 
 void BuildCurrencies(LevelContext& context) {
-  Scene& s = context.scene;
   const CurrencyConfig& config = context.assets.currencies;
-  Transform& canvas = context.canvas;
+  BuildCurrencyHandler(context.scene, config, context.canvas, context.runCamera.GetComponent<Camera>(),
+                       [&config](CurrencyTypes type) {
+                         for (const CurrencyConfig::Entry& entry : config.currencies)
+                           if (entry.type == type) return entry.counter;
+                         return false;
+                       });
+}
+
+CurrenciesHandler& BuildCurrencyHandler(Scene& s, const CurrencyConfig& config, Transform& canvas, Camera* cam,
+                                        const std::function<bool(CurrencyTypes)>& showsCounter) {
   Transform* transition = canvas.Find("TransitionCircle");
   // Under the screen transition, which must still close over everything.
   auto belowTransition = [transition](SceneObject& o) {
@@ -65,7 +73,7 @@ void BuildCurrencies(LevelContext& context) {
   handler.outBack = AnimationCurve::EaseOutBack();
   handler.inSine = AnimationCurve::EaseInSine();
   handler.canvas = canvas.gameObject().GetComponent<Canvas>();
-  handler.cam = context.runCamera.GetComponent<Camera>();
+  handler.cam = cam;
   // The level screen is an overlay canvas: it has no camera of its own, so canvasCam stays empty.
 
   int counters = 0;
@@ -77,7 +85,7 @@ void BuildCurrencies(LevelContext& context) {
     currency.icon = entry.icon;
     if (entry.object3D) currency.objectTemplate = PieceTemplate(ToString(entry.type) + "3D", *entry.object3D);
 
-    if (entry.counter) {
+    if (showsCounter(entry.type)) {
       // Counters stack down the top right corner, the first beside the level label in the top row.
       const std::string stem = ToString(entry.type);
       SceneObject& counter = UiRect(s, stem + "Counter", canvas, {1, 1}, {1, 1},
@@ -117,4 +125,5 @@ void BuildCurrencies(LevelContext& context) {
   floatingImage.raycastTarget = false;
   floating.SetActive(false);
   handler.floatingIcon = &floatingImage;
+  return handler;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/AssetFiles.h"
 #include "game/scenes/AssetFile.h"
+#include "game/scenes/StatsConfig.h"
 
 #include <fmt/format.h>
 
@@ -16,6 +17,9 @@ std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& 
   assets->arms = ArmsConfig::Load(assetsDir / "data" / "arms.json");
   assets->years = YearPanelConfig::Load(assetsDir / "data" / "years.json");
   assets->currencies = CurrencyConfig::Load(assetsDir / "data" / "currencies.json");
+  assets->cards = CardLibraryConfig::Load(assetsDir / "data" / "cards.json");
+  assets->stats = LoadStatsDB(assetsDir / "data" / "stats.json");
+  assets->cardScreen = CardScreenConfig::Load(assetsDir / "data" / "cardScreen.json", *assets->stats);
 
   // The level count is the number of level files, and the tunable must say the same.
   // An unreadable folder is reported by the level file that cannot be read, not thrown as a filesystem error.

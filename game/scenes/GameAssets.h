@@ -8,6 +8,9 @@
 #include "game/scenes/SteeringConfig.h"
 #include "game/scenes/YearPanelConfig.h"
 #include "game/scenes/CurrencyConfig.h"
+#include "game/scenes/CardLibraryConfig.h"
+#include "game/scenes/CardScreenConfig.h"
+#include "game/stats/StatsDB.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +24,10 @@ struct GameAssets {
   ArmsConfig arms;
   YearPanelConfig years;
   CurrencyConfig currencies;
+  CardLibraryConfig cards;
+  // Shared and mutable: the stat records carry their current level, seen by every reader at once.
+  std::shared_ptr<Korvel::Stats::StatsDB> stats;
+  CardScreenConfig cardScreen;
   std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
 
   // Throws AssetError naming the file, the field and what was expected.

@@ -3,12 +3,16 @@
 #include "engine/core/Engine.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/BootLoader.h"
+#include "game/flow/CardScreen.h"
+#include "game/combat/GameLayers.h"
+#include "game/scenes/CardScreenPrefab.h"
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/LevelSceneBuilder.h"
 
 #include <fmt/format.h>
 
-void RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir) {
+std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir) {
+  DefineGameLayers();
   std::shared_ptr<const GameAssets> assets = GameAssets::Load(assetsDir);
   const int levelCount = assets->levelScreen.levelCountOfGame;
   scenes.Register(0, "Boot", [levelCount](engine::Scene& scene) {
@@ -20,4 +24,7 @@ void RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::pa
       BuildLevelScene(scene, *assets, assets->levels[static_cast<size_t>(k - 1)]);
     });
   }
+  scenes.Register(CardScreen::BuildIndex(levelCount), "Cards",
+                  [assets](engine::Scene& scene) { BuildCardScreen(scene, *assets); });
+  return assets;
 }

@@ -1,5 +1,6 @@
 #include "game/scenes/LevelScreenPrefab.h"
 
+#include "game/scenes/UiParts.h"
 #include "game/scenes/UiRect.h"
 
 #include "engine/anim/Animator.h"
@@ -12,44 +13,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/flow/CardScreen.h"
 #include "game/flow/InGameUI.h"
 #include "game/scenes/LevelScreenConfig.h"
 
 using namespace engine;
 
 namespace {
-
-SceneObject& FullScreen(Scene& s, const std::string& name, Transform& parent) {
-  return UiRect(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-Image& AddImage(SceneObject& o, const std::string& sprite, Color color, bool raycastTarget = false) {
-  Image& img = o.AddComponent<Image>();
-  img.sprite = sprite;
-  img.color = color;
-  img.raycastTarget = raycastTarget;
-  return img;
-}
-
-Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::string& text, int size,
-              Vector2 position, Vector2 box, Color color = Color::White()) {
-  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
-  Text& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.raycastTarget = false;
-  return t;
-}
-
-Button& AddButton(Scene& s, const std::string& name, Transform& parent, Vector2 position, Vector2 size,
-                  const std::string& label, Color color) {
-  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-  AddImage(o, "button", color, true).type = Image::Type::Sliced;
-  AddText(s, name + "Label", o.transform(), label, 220, {0, 0}, size);
-  return o.AddComponent<Button>();
-}
 
 void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std::string& spriteStem,
                  Ref<Transform>& field) {
@@ -138,6 +108,13 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
     ui.incrementals.push_back(upgrade);
     upgradeButtons.push_back(&button);
   }
+
+  // The way to the card screen, also on the start panel so that pressing it never starts the run.
+  Button& openCards = AddButton(s, "OpenCards", start.transform(), {-1100, 1500}, {600, 380}, "CARDS",
+                                Color(0.55f, 0.35f, 0.9f));
+  openCards.transform().Find("OpenCardsLabel")->gameObject().GetComponent<Text>()->fontSize = 150;
+  const int levelCount = config.levelCountOfGame;
+  openCards.onClick.AddListener([levelCount] { CardScreen::Open(levelCount); });
 
   // Completion panel.
   SceneObject& complete = FullScreen(s, "LevelCompletePanel", canvas);

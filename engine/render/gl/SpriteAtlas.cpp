@@ -151,6 +151,27 @@ RgbaImage Coin() {
   return img;
 }
 
+// A cut gem: a rhombus with a lighter upper facet.
+RgbaImage Diamond() {
+  constexpr int s = 64;
+  RgbaImage img(s, s);
+  auto rhombus = [](float x, float y, float r) { return (std::fabs(x - 32) * 0.8f + std::fabs(y - 32) - r) * 0.78f; };
+  FillDistance(img, [&](float x, float y) { return rhombus(x, y, 29); }, Color{0.15f, 0.5f, 0.85f, 1});
+  FillDistance(img, [&](float x, float y) { return rhombus(x, y, 23); }, Color{0.45f, 0.85f, 1.f, 1});
+  FillDistance(img, [&](float x, float y) { return std::max(rhombus(x, y, 23), 32.f - y); },
+               Color{0.8f, 0.96f, 1.f, 1});
+  return img;
+}
+
+// A shield: a tall rounded plate with a lighter boss.
+RgbaImage Shield() {
+  constexpr int s = 64;
+  RgbaImage img(s, s);
+  FillDistance(img, [](float x, float y) { return RoundedBox(x, y, 32, 32, 22, 28, 14); }, Color::White());
+  FillDistance(img, [](float x, float y) { return Circle(x, y, 32, 32, 8); }, Color{0.85f, 0.85f, 0.9f, 1});
+  return img;
+}
+
 RgbaImage Pause() {
   constexpr int s = 64;
   RgbaImage img(s, s);
@@ -241,12 +262,23 @@ void SpriteAtlas::Build() {
   Add("sliderBackground", RoundedRect(48, 32, 15), {16, 16, 16, 16});
   Add("sliderFill", RoundedRect(48, 32, 15), {16, 16, 16, 16});
   Add("coin", Coin());
+  Add("diamond", Diamond());
+  Add("shield", Shield());
   Add("pause", Pause());
   Add("arrow", Arrow());
   Add("particle", Particle());
   for (int i = 0; i < 3; ++i) {
     Add("emojiHappy" + std::to_string(i), Face(true, i));
     Add("emojiSad" + std::to_string(i), Face(false, i));
+  }
+  // Hold-to-buy buttons change their look by sprite alone: the button, tinted for each state.
+  const std::pair<const char*, Color> buttonStates[] = {{"buttonGreen", Color{0.2f, 0.75f, 0.3f, 1}},
+                                                        {"buttonGreenPressed", Color{0.12f, 0.5f, 0.2f, 1}},
+                                                        {"buttonDisabled", Color{0.38f, 0.38f, 0.4f, 1}}};
+  for (const auto& [id, color] : buttonStates) {
+    SpriteInfo tinted = sprites_.at("button");
+    tinted.tint = color;
+    sprites_[id] = tinted;
   }
   Add("hand", Hand());
   for (int era = 0; era < kEraCount; ++era) {

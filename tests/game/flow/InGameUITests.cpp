@@ -97,7 +97,8 @@ TEST(LevelFlow, NextLevelRaisesTheShownLevelAndLoadsTheNextSceneAfterHalfARealSe
 
 TEST(LevelFlow, TheLastSceneWrapsToOneWhileTheShownLevelKeepsRising) {
   LevelFlow f;
-  const int last = f.tw.world().scenes().sceneCount() - 1;
+  // The boot scene comes first and the card screen after the last level scene.
+  const int last = f.tw.world().scenes().sceneCount() - 2;
   SaveLoadManager::SetLastPlayedLevel(last);
   for (int i = 0; i < 6; ++i) SaveLoadManager::IncreaseFakeLevel();  // shown level 7
   f.Launch();

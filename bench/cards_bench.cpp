@@ -1,0 +1,237 @@
+// The card library's budgets, each beside its yardstick:
+// - one Save() of the whole collection (100 cards, four slots) against writing the same two JSON texts and
+//   two ints with raw prepared SQLite statements in autocommit (same table, WAL journal and synchronous
+//   setting): budget 1.2 x;
+// - the busiest frame of a 50-card reveal, headless (every frame from the purchase to the panel's hiding,
+//   one reveal per iteration; the iteration's time is its slowest frame on the thread's processor clock, so
+//   ticks the system gives to other programs do not count; the slowest wall-clock frame is reported beside
+//   it): budget 0.66 ms (2 % of 33 ms);
+// - building the library with 100 cards and running its first two frames (the collection starts on the
+//   second): reported beside the card screen's 3 ms budget for opening.
+// The files go to $FISTLINE_BENCH_DIR when set, else the system's temporary folder.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ThreadClock.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "game/cards/CardsHandler.h"
+#include "game/economy/CurrenciesHandler.h"
+#include "game/helpers/SerializedList.h"
+#include "game/scenes/CardLibraryPrefab.h"
+#include "game/scenes/GameAssets.h"
+
+namespace fs = std::filesystem;
+using Korvel::Cards::Card;
+using Korvel::Cards::CardsHandler;
+
+namespace {
+
+fs::path BenchDir() {
+  const char* env = std::getenv("FISTLINE_BENCH_DIR");
+  fs::path dir = env ? fs::path(env) : fs::temp_directory_path();
+  dir /= "fistline-cards-bench";
+  fs::create_directories(dir);
+  return dir;
+}
+
+void RemoveStore(const fs::path& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path p = path;
+    p += suffix;
+    fs::remove(p);
+  }
+}
+
+std::shared_ptr<Korvel::Cards::CardDB> Catalogue(int count) {
+  auto db = std::make_shared<Korvel::Cards::CardDB>();
+  db->_name = "Bench";
+  for (int k = 0; k < count; ++k) {
+    auto card = std::make_shared<Card>("Card " + std::to_string(k), "a card of the benchmark",
+                                       static_cast<Korvel::Cards::CardRarity>(k * 5 / count),
+                                       Korvel::Cards::CardStatType::damage, std::vector<float>{1, 2, 3},
+                                       std::vector<float>{}, std::vector<float>{}, 1, 2,
+                                       Korvel::Cards::CardIcon{"★", engine::Color::White(), engine::Color::Black()});
+    card->SetID(k);
+    db->cards.emplace_back(std::move(card));
+  }
+  return db;
+}
+
+// A headless world with a save file, coins and the card library on a canvas.
+struct LibraryWorld {
+  fs::path file;
+  std::unique_ptr<engine::KeyValueStore> store;
+  engine::World world;
+  GameAssets assets;
+  engine::Ref<CardsHandler> handler;
+
+  explicit LibraryWorld(int cards) : file(BenchDir() / "library.db") {
+    RemoveStore(file);
+    store = std::make_unique<engine::KeyValueStore>(file);
+    world.MakeCurrent();
+    engine::Prefs::Bind(store.get());
+    assets.cards.catalogue = Catalogue(cards);
+    world.scenes().Register(1, "Library", [this](engine::Scene& s) { Build(s); });
+  }
+  ~LibraryWorld() {
+    world.scenes().UnloadActive();
+    engine::Prefs::Unbind();
+    store.reset();
+    RemoveStore(file);
+  }
+  void Build(engine::Scene& s) {
+    CurrenciesHandler& h = s.CreateObject("CurrenciesHandler").AddComponent<CurrenciesHandler>();
+    CurrenciesHandler::Currency coins;
+    coins.type = CurrencyTypes::Coins;
+    h.currencies.push_back(std::move(coins));
+    engine::SceneObject& canvas = s.CreateObject("Canvas");
+    engine::RectTransform::Ensure(canvas);
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({3000, 1440});
+    handler = &BuildCardLibrary(s, canvas.transform(), assets);
+  }
+  void Open() {
+    world.scenes().LoadNow(1);
+    world.Frame(1.0 / 30.0);
+  }
+};
+
+// The same table and settings the store uses, driven by hand.
+class RawStore {
+ public:
+  explicit RawStore(const fs::path& path) {
+    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_,
+                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+                 "('int','float','string')), value NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'int', ?2)", -1, &writeInt_,
+                       nullptr);
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)", -1,
+                       &writeText_, nullptr);
+  }
+  ~RawStore() {
+    sqlite3_finalize(writeInt_);
+    sqlite3_finalize(writeText_);
+    sqlite3_close(db_);
+  }
+  bool WriteInt(const std::string& key, int32_t value) {
+    sqlite3_bind_text(writeInt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(writeInt_, 2, value);
+    const bool ok = sqlite3_step(writeInt_) == SQLITE_DONE;
+    sqlite3_reset(writeInt_);
+    return ok;
+  }
+  bool WriteText(const std::string& key, const std::string& value) {
+    sqlite3_bind_text(writeText_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(writeText_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    const bool ok = sqlite3_step(writeText_) == SQLITE_DONE;
+    sqlite3_reset(writeText_);
+    return ok;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* writeInt_ = nullptr;
+  sqlite3_stmt* writeText_ = nullptr;
+};
+
+void BM_RawCollectionWrite(benchmark::State& state) {
+  // The texts a 100-card collection with copies and levels saves, made once beforehand.
+  Korvel::Helpers::SerializedList<Card::SaveUnit> levels;
+  for (int k = 0; k < 100; ++k) levels.Add(Card::SaveUnit(k, k % 17, k % 9));
+  const std::string levelText = levels.ToJsonText();
+  const std::string slotText = R"({"list":[12,-1,40,7]})";
+  const fs::path path = BenchDir() / "raw.db";
+  RemoveStore(path);
+  {
+    RawStore raw(path);
+    int32_t value = 0;
+    for (auto _ : state) {
+      ++value;
+      benchmark::DoNotOptimize(raw.WriteText("BenchCardLevels", levelText));
+      benchmark::DoNotOptimize(raw.WriteInt("BenchBoughtCardscount", value));
+      benchmark::DoNotOptimize(raw.WriteInt("BenchBoughtCardslevel", value));
+      benchmark::DoNotOptimize(raw.WriteText("BenchEquippedCards", slotText));
+    }
+  }
+  RemoveStore(path);
+}
+
+void BM_CollectionSave(benchmark::State& state) {
+  LibraryWorld lib(100);
+  lib.Open();
+  lib.world.Frame(1.0 / 30.0);
+  CardsHandler& h = *lib.handler;
+  for (int k = 0; k < 100; ++k) h.GetCard(k)->Load(Card::SaveUnit(k, k % 17, k % 9));
+  for (auto _ : state) {
+    ++h.boughtCardCounter;
+    h.Save();
+  }
+}
+
+void BM_RevealBusiestFrame(benchmark::State& state) {
+  LibraryWorld lib(100);
+  lib.Open();
+  lib.world.Frame(1.0 / 30.0);
+  CardsHandler& h = *lib.handler;
+  double slowestOverall = 0;
+  double slowestWall = 0;
+  for (auto _ : state) {
+    h.BuyCards(50);
+    double slowest = 0;
+    int frames = 0;
+    bool closed = false;
+    while (h.IsRevealing() && frames < 2000) {
+      if (!closed && h.boughtCardButton && h.boughtCardButton->activeSelf()) {
+        h.CloseBoughtCardPanel();
+        closed = true;
+      }
+      const auto wallBegin = std::chrono::steady_clock::now();
+      const double cpuBegin = engine::ThreadCpuSeconds();
+      lib.world.Frame(1.0 / 30.0);
+      const double cpu = engine::ThreadCpuSeconds() - cpuBegin;
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+      slowest = std::max(slowest, cpu);
+      slowestWall = std::max(slowestWall, wall);
+      ++frames;
+    }
+    state.SetIterationTime(slowest);
+    slowestOverall = std::max(slowestOverall, slowest);
+  }
+  state.counters["slowest_cpu_ms"] = slowestOverall * 1e3;
+  state.counters["slowest_wall_ms"] = slowestWall * 1e3;
+}
+
+void BM_OpenLibrary(benchmark::State& state) {
+  LibraryWorld lib(100);
+  for (auto _ : state) {
+    lib.Open();
+    lib.world.Frame(1.0 / 30.0);
+  }
+}
+
+// Pairs side by side, so the ratio reads off adjacent lines.
+BENCHMARK(BM_RawCollectionWrite);
+BENCHMARK(BM_CollectionSave);
+BENCHMARK(BM_RevealBusiestFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OpenLibrary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+#include "game/cards/CardBehaviour.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/cards/CardPanel.h"
+#include "game/cards/CardsHandler.h"
+#include "game/cards/ShowObject.h"
+#include "game/helpers/BehaviourExtensions.h"
+
+#include <fmt/format.h>
+
+namespace Korvel::Cards {
+
+
+void CardBehaviour::Start() {
+  if (anim && _cardsHandler && _cardsHandler->isActiveAndEnabled())
+    Helpers::BehaviourExtensions::SetEnabledDelayed(*anim, false, *_cardsHandler, 1.f);
+}
+
+void CardBehaviour::SetCard(CardRef card, CardsHandler* cardsHandler) {
+  _card = std::move(card);
+  _cardsHandler = cardsHandler;
+  if (!_card) return;
+  UpdateUI();
+  SetRareness(_card->Rarity());
+}
+
+void CardBehaviour::UpdateUI() {
+  if (!_card) return;
+  const Card& card = *_card;
+  SetLocked(card.Level() == 0 && card.CardCount() == 0);
+  ShowObject(equippedCover, card.IsEquipped);
+  if (icon) ShowCardIcon(*icon, card.Icon());
+  if (levelText) levelText->text = fmt::format("{0}", card.Level() + 1);
+  const bool ready = card.IsReadyToUpgrade();
+  ShowObject(readyToUpgrade, ready);
+  ShowObject(normalUpgrade, !ready);
+  const CardsHandler* handler = CardsHandler::GetInstance();
+  const int32_t needed = handler ? handler->GetNeededCard(card) : 0;
+  if (needed != 0) {
+    if (upgradeText) upgradeText->text = fmt::format("{0}/{1}", card.CardCount(), needed);
+    if (upgradeSlider) upgradeSlider->SetValue(static_cast<float>(card.CardCount()) / static_cast<float>(needed));
+  } else {
+    if (upgradeText) upgradeText->text = "";
+    if (upgradeSlider) upgradeSlider->SetValue(0);
+    ShowObject(upgradeHodler, false);
+  }
+}
+
+void CardBehaviour::SetLocked(bool value) {
+  ShowObject(lockCover, value);
+  ShowObject(upgradeHodler, !value);
+}
+
+void CardBehaviour::SetRareness(CardRarity rarity) {
+  for (const engine::Ref<engine::SceneObject>& marker : rarenesses) ShowObject(marker, false);
+  const int index = static_cast<int>(rarity);
+  if (index >= 0 && index < static_cast<int>(rarenesses.size())) ShowObject(rarenesses[static_cast<size_t>(index)], true);
+}
+
+void CardBehaviour::SetAsBought() {
+  SetLocked(false);
+  ShowObject(equippedCover, false);
+  if (levelText) levelText->gameObject().SetActive(false);
+  ShowObject(upgradeHodler, false);
+  for (const engine::Ref<engine::SceneObject>& object : hideObjectsWhenItsBought) ShowObject(object, false);
+}
+
+void CardBehaviour::AddCard(int32_t amount) {
+  if (!_card) return;
+  _card->AddCard(amount);
+  UpdateUI();
+}
+
+void CardBehaviour::OnClicked() {
+  if (CardPanel* panel = CardPanel::GetInstance()) panel->ShowPanel(_card, _cardsHandler.get());
+}
+
+Card::SaveUnit CardBehaviour::GetSaveUnit() const { return _card ? _card->GetSaveUnit() : Card::SaveUnit(); }
+
+void CardBehaviour::Load(const std::optional<Card::SaveUnit>& saveUnit) {
+  if (_card) _card->Load(saveUnit);
+}
+
+}  // namespace Korvel::Cards

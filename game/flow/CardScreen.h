@@ -1,0 +1,18 @@
+#pragma once
+// The card screen is a scene of its own, registered right after the level scenes: its build index is never
+// a saved "lastPlayedLevel" and is not counted in levelCountOfGame. It runs at normal speed whatever the
+// run left behind, and CloseCards goes back to the saved level's screen, where the run has not started.
+#include "engine/core/Engine.h"
+
+class CardScreen : public engine::Component {
+ public:
+  int levelCountOfGame = 0;
+
+  static int BuildIndex(int levelCountOfGame) { return levelCountOfGame + 1; }
+  // Loads the card screen at the end of this frame.
+  static void Open(int levelCountOfGame);
+  // Loads the saved level's scene (the first level's when the saved one is not a level scene).
+  void CloseCards();
+
+  void Awake() override;
+};
