@@ -82,6 +82,14 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 above "$(stat start standard_deviation)" 0.05 || fail "the start screen stays blank"
+# The first frames still fill in (the upgrade buttons, the gates, the era labels), slowly on a busy machine:
+# the start screen the later checks compare with is one that two shots in a row agree on.
+for _ in $(seq 40); do
+  sleep 0.25
+  cp "$tmp/start.png" "$tmp/start-before.png"
+  shot start
+  above 0.05 "$(changed start-before start)" && break
+done
 
 # The CARDS control on the start panel opens the card screen (the run does not start); BACK returns.
 # Both sit at fixed places of the 540x960 layout (the canvas is 3000 units wide: 0.18 pixels a unit).
