@@ -2,7 +2,9 @@
 
 #include "engine/store/KeyValueStore.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using e2e::Sandbox;
 
@@ -33,6 +35,32 @@ TEST(CardScreen, AHeldStatButtonBuysLevelsAndTheEnemyPaysDiamonds) {
   // The card screen never started a run nor took the level's place; back on the level screen it waits.
   EXPECT_EQ(store.GetInt("lastPlayedLevel", 1), 1);
   EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}, {"level_started", 1}}));
+}
+
+// Twelve strikes at 2 damage defeat the enemy twice for 20 diamonds, which buy the five-card pack; with this
+// seed its draws hold three copies of the commonest card, enough to level it up, and it is equipped into the
+// one slot open at level 1. The reveal runs on real time, so the script leaves it room before closing it.
+TEST(CardScreen, APackBoughtWithTheEnemysDiamondsLevelsUpAndEquipsACard) {
+  Sandbox box("1");
+  std::string script = "1.0 press OpenCards\n";
+  for (int i = 0; i < 12; ++i) script += fmt::format("{:.1f} press TrainingEnemy\n", 2.0 + 0.2 * i);
+  script +=
+      "8.0 press BuyOffer1\n"
+      "20.0 press CloseBoughtCardPanel\n"
+      "22.0 press Card0\n22.7 press Enhance\n23.4 press Equip\n24.1 press Slot0\n"
+      "26.0 press CloseCards\n27.0 quit\n";
+  const auto r = box.Run(script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  engine::KeyValueStore store(box.save());
+  EXPECT_EQ(store.GetString("Currency_Diamond", ""), "0") << "the pack cost the 20 diamonds the enemy paid";
+  EXPECT_EQ(store.GetInt("FistCardsBoughtCardscount", -1), 5);
+  const auto levels = nlohmann::json::parse(store.GetString("FistCardsCardLevels", "{}"));
+  ASSERT_TRUE(levels.contains("list") && !levels["list"].empty()) << levels.dump();
+  const auto& first = levels["list"][0];
+  EXPECT_EQ(first["id"], 0);
+  EXPECT_EQ(first["level"], 1) << "three copies, two spent on the level: " << levels.dump();
+  EXPECT_EQ(first["count"], 1) << levels.dump();
+  EXPECT_EQ(store.GetString("FistCardsEquippedCards", ""), R"({"list":[0,-1,-1,-1]})");
 }
 
 }  // namespace
