@@ -55,7 +55,7 @@ StatUI& BuildRow(Scene& s, Transform& parent, const std::string& type, const std
     return t;
   };
   ui.from = &half("StatFrom" + type, 0.f, 0.42f, Color::White());
-  half("StatArrow" + type, 0.42f, 0.58f, Color::White()).text = ">";
+  half("StatArrow" + type, 0.42f, 0.58f, Color::White()).text = std::string(1, '>');
   ui.to = &half("StatTo" + type, 0.58f, 1.f, Color(0.5f, 1.f, 0.5f));
 
   // The buy button holds the price; holding it buys again and again.

@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 
 #include "engine/store/KeyValueStore.h"
+#include "support/DevKeys.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using Events = std::vector<std::pair<std::string, int>>;
 // Coins from the development key, then the card screen: a stat bought by holding its button, the
 // training enemy struck until it pays, and back to the level screen.
 TEST(CardScreen, AHeldStatButtonBuysLevelsAndTheEnemyPaysDiamonds) {
+  SKIP_WITHOUT_DEV_KEYS();  // Space gives the coins
   Sandbox box;
   const auto r = box.Run(
       "0.5 key Space\n0.6 key Space\n0.7 key Space\n"

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -227,7 +228,7 @@ std::map<std::string, std::string> Listing(const fs::path& dir) {
     if (type == fs::file_type::regular) {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      what += ":" + std::to_string(std::hash<std::string>{}(bytes));
+      what = fmt::format("{}:{}", what, std::hash<std::string>{}(bytes));
     }
     out[entry.path().string()] = what;
   }
@@ -290,6 +291,7 @@ TEST(HeadlessRun, ASecondCopyOfTheGameOnTheSameSaveStopsAndWritesNothing) {
 }
 
 TEST(HeadlessRun, ASaveThatCannotBeWrittenIsPlayedFromAndNeverReset) {
+  SKIP_WITHOUT_DEV_KEYS();  // C completes the level that moves the save to level 2
   for (const bool fullDisk : {false, true}) {
     SCOPED_TRACE(fullDisk ? "a full disk" : "a read-only folder");
     Sandbox box;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ inline std::shared_ptr<CardDB> Catalogue(int count, const std::string& name = "T
   db->_name = name;
   for (int k = 0; k < count; ++k) {
     const auto rarity = static_cast<CardRarity>(k * Korvel::Cards::kCardRarityCount / count);
-    auto card = std::make_shared<Card>("C" + std::to_string(k), "card " + std::to_string(k), rarity,
+    auto card = std::make_shared<Card>(fmt::format("C{}", k), fmt::format("card {}", k), rarity,
                                        CardStatType::damage | CardStatType::duration, std::vector<float>{1, 2, 3},
                                        std::vector<float>{4}, std::vector<float>{}, 2.5f, 7.f,
                                        Korvel::Cards::CardIcon{"★", engine::Color::White(), engine::Color::Black()});

@@ -114,7 +114,7 @@ TEST(StatsHandler, ANewStatShowsLevelZeroAndTheEffectsAtLevelsZeroAndOne) {
   f.Open([](StatsHandler::StatUnit& r) {
     r.UITextMultiplier = 100;
     r.offset = 0;
-    r.suffix = "%";
+    r.suffix = std::string(1, '%');
   });
   EXPECT_EQ(StatsHandler::GetInstance(), f.handler.get());
   EXPECT_EQ(f.attack.level->text, "Level 0");
