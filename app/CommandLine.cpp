@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 #include <filesystem>
 #include <iostream>
@@ -108,7 +109,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::st
   }
   if (*secondsOpt) {
     double value = 0;
-    const auto [stop, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    // fast_float: exact and locale-free like std::from_chars, which libc++ 14 has only for integers.
+    const auto [stop, error] = fast_float::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
     if (error != std::errc() || stop != seconds.data() + seconds.size() || !(value > 0) || value > kMaxSeconds)
       return bad(fmt::format("--seconds expects a number of seconds above 0 and at most {} (about 115 days); got '{}'",
                              kMaxSeconds, seconds));
