@@ -6,7 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/arm/MovementHandler.h"
+#include "game/cards/Card.h"
 #include "game/economy/SaveLoadManager.h"
+#include "game/helpers/SerializedList.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
 #include "game/run/Bomb.h"
@@ -32,6 +34,8 @@ constexpr int kFramesBeforeStart = 6;
 constexpr int kFramesBeforeNext = 10;
 // A screen's worth of presses that buy nothing means the screen is not what we think: start the run.
 constexpr int kMaxPressesPerScreen = 40;
+// The card screen is visited after the first completed level and every second one after it.
+constexpr int kLevelsPerLibraryVisit = 2;
 
 // How far ahead the pilot looks, in world units along the track, and how much nearer objects count.
 constexpr float kLookAhead = 16.f;
@@ -192,10 +196,24 @@ void Autopilot::FeedInput(engine::World& world) {
         waitFrames_ = kFramesBetweenPresses;
         return;
       }
+      // Now and then, between levels, a look at the card screen; its scene replaces this one, and the level
+      // screen that stands again afterwards is shopped at and started as usual.
+      if (completed_ % kLevelsPerLibraryVisit == 1 && visitedAfter_ != completed_) {
+        visitedAfter_ = completed_;
+        visit_.emplace();
+        phase_ = Phase::Library;
+        return;
+      }
       phase_ = Phase::Start;
       waitFrames_ = kFramesBeforeStart;
       return;
     }
+    case Phase::Library:
+      if (!visit_ || visit_->FeedInput(world)) {
+        visit_.reset();
+        phase_ = Phase::WaitForScreen;
+      }
+      return;
     case Phase::Start: {
       if (!ui) {
         phase_ = Phase::WaitForScreen;
@@ -355,19 +373,26 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   world.input().FeedPointerMove({fingerX_, fingerY});
 }
 
-AutoplaySummary Autopilot::Summarize(int completedLevels, uint64_t frames) {
+AutoplaySummary Autopilot::Summarize(int completedLevels, uint64_t frames, const std::string& cardCatalogue) {
   AutoplaySummary s;
   s.levels = completedLevels;
   s.level = SaveLoadManager::GetFakeLevel();
   s.coins = SaveLoadManager::GetCurrency(ToString(CurrencyTypes::Coins));
   s.years = YearManager::GetYear();
+  Korvel::Helpers::SerializedList<Korvel::Cards::Card::SaveUnit> saved;
+  saved.Load(cardCatalogue + std::string(SaveLoadManager::cardLevels));
+  for (int i = 0; i < saved.Count(); ++i)
+    if (saved[i].level > 0 || saved[i].count > 0) ++s.cards;
+  s.boughtCardLevel = SaveLoadManager::GetCardCounter(cardCatalogue + std::string(SaveLoadManager::boughtCards)).level;
+  s.diamonds = SaveLoadManager::GetCurrency(ToString(CurrencyTypes::Diamond));
   s.frames = frames;
   return s;
 }
 
 std::string Autopilot::SummaryJson(const AutoplaySummary& s) {
-  return fmt::format(R"({{"levels":{},"level":{},"coins":{},"years":{},"frames":{}}})", s.levels, s.level, s.coins,
-                     s.years, s.frames);
+  return fmt::format(
+      R"({{"levels":{},"level":{},"coins":{},"years":{},"cards":{},"boughtCardLevel":{},"diamonds":{},"frames":{}}})",
+      s.levels, s.level, s.coins, s.years, s.cards, s.boughtCardLevel, s.diamonds, s.frames);
 }
 
 namespace {
@@ -483,7 +508,9 @@ AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional
     std::fflush(measure->out);
   }
   result.realSeconds = world.clock().realtime;
-  result.summary = Autopilot::Summarize(pilot.completedLevels(), result.frames);
+  // The rest of the summary is read from the save file once the scene has closed.
+  result.summary.levels = pilot.completedLevels();
+  result.summary.frames = result.frames;
   return result;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The autopilot: plays the game headless the way a person would, through the same input a finger gives.
 // Each frame it looks at the open level: on the start screen it buys the upgrades it can afford and taps
-// the start panel; during the run it picks a lateral line (the best gate, away from bombs, toward gold) and
+// the start panel (after every other completed level it first visits the card screen: see LibraryVisit.h);
+// during the run it picks a lateral line (the best gate, away from bombs, toward gold) and
 // drags the finger toward it; when the completion panel shows it presses the next-level control. It never
 // calls the game's operations itself, so what it does is what a player could do.
+#include "LibraryVisit.h"
 #include "engine/core/Ref.h"
 
 #include <atomic>
@@ -31,6 +33,9 @@ struct AutoplaySummary {
   int level = 0;       // the level number shown now ("fakeLevel")
   int64_t coins = 0;   // the coin balance
   int32_t years = 0;   // the saved years
+  int cards = 0;               // cards of the collection received at least once
+  int32_t boughtCardLevel = 0;  // the saved level of the pack draws
+  int64_t diamonds = 0;        // the diamond balance
   uint64_t frames = 0;
 };
 
@@ -53,12 +58,13 @@ class Autopilot {
   // The lateral position the finger is steering the character toward (for tests and the measuring mode).
   std::optional<float> steeringTarget() const { return targetX_; }
 
-  // The state of the save file now, as the one-line summary reports it.
-  static AutoplaySummary Summarize(int completedLevels, uint64_t frames);
+  // The state of the save file now, as the one-line summary reports it; the collection's keys start with
+  // the catalogue's name.
+  static AutoplaySummary Summarize(int completedLevels, uint64_t frames, const std::string& cardCatalogue);
   static std::string SummaryJson(const AutoplaySummary& summary);
 
  private:
-  enum class Phase { WaitForScreen, Shop, Start, Run, Finished, Loading };
+  enum class Phase { WaitForScreen, Shop, Library, Start, Run, Finished, Loading };
 
   // Picks the upgrade to buy now (the lowest level among those the screen lets us press), or -1.
   int ChooseUpgrade(const InGameUI& ui) const;
@@ -96,6 +102,8 @@ class Autopilot {
   std::optional<float> cubeLane_;  // the finish lane the pilot holds, once the cubes are in sight
   int pressesThisScreen_ = 0;
   SceneIndex index_;
+  std::optional<LibraryVisit> visit_;
+  int visitedAfter_ = 0;  // the completed-level count of the last visit to the card screen
 };
 
 struct AutoplayResult {

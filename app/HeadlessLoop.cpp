@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/ui/UIEventSystem.h"
+#include "ScreenTarget.h"
 
 namespace app {
 
@@ -12,6 +12,11 @@ bool ScriptPlayer::FeedDue(engine::World& world, double realSeconds) {
     input.FeedPointerUp();
     releasePending_ = false;
     return false;  // the rest waits a frame, so the release is seen on its own
+  }
+  if (holdReleaseAt_ && *holdReleaseAt_ <= realSeconds + 1e-9) {
+    input.FeedPointerUp();
+    holdReleaseAt_.reset();
+    return false;
   }
   while (next_ < actions_.size() && actions_[next_].seconds <= realSeconds + 1e-9) {
     const ScriptAction& a = actions_[next_++];
@@ -32,15 +37,21 @@ bool ScriptPlayer::FeedDue(engine::World& world, double realSeconds) {
       case ScriptAction::Kind::Key:
         input.FeedKeyTap(a.key);
         break;
-      case ScriptAction::Kind::Press: {
-        const auto centre = engine::UIEventSystem::ScreenCenterOf(a.object);
+      case ScriptAction::Kind::Press:
+      case ScriptAction::Kind::Hold: {
+        const auto centre = ScreenTargetOf(a.object);
         if (!centre) {
-          engine::Log::Warning("input script line {}: no active UI object named '{}'; the press is skipped", a.line,
-                               a.object);
+          engine::Log::Warning("input script line {}: no active UI object or scene object with a collider named '{}' "
+                               "on screen; the {} is skipped",
+                               a.line, a.object, a.kind == ScriptAction::Kind::Hold ? "hold" : "press");
           break;
         }
         input.FeedPointerDown(*centre);
-        releasePending_ = true;
+        // A hold of no length is a tap: its release waits for the next frame like any other.
+        if (a.kind == ScriptAction::Kind::Hold && a.holdSeconds > 0)
+          holdReleaseAt_ = realSeconds + a.holdSeconds;
+        else
+          releasePending_ = true;
         return false;
       }
       case ScriptAction::Kind::Quit:

@@ -23,12 +23,13 @@ class ScriptPlayer {
   explicit ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
   // Feeds every action due by `realSeconds` into the world's input; true once a quit is reached.
   bool FeedDue(engine::World& world, double realSeconds);
-  bool finished() const { return next_ >= actions_.size() && !releasePending_; }
+  bool finished() const { return next_ >= actions_.size() && !releasePending_ && !holdReleaseAt_; }
 
  private:
   std::vector<ScriptAction> actions_;
   size_t next_ = 0;
   bool releasePending_ = false;  // a tap's release goes in the frame after its press
+  std::optional<double> holdReleaseAt_;  // a hold's release, in real seconds
 };
 
 HeadlessResult RunHeadless(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,

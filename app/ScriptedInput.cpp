@@ -48,7 +48,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
     }
     std::string action;
     if (!(in >> action)) {
-      fail("expected an action after the time: tap, down, move, up, key, press or quit");
+      fail("expected an action after the time: tap, down, move, up, key, press, hold or quit");
       return result;
     }
     auto readXY = [&]() {
@@ -80,17 +80,32 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
       std::getline(in >> std::ws, a.object);
       while (!a.object.empty() && std::isspace(static_cast<unsigned char>(a.object.back()))) a.object.pop_back();
       if (a.object.empty()) {
-        fail("'press' expects the name of a UI object, such as StartLevel");
+        fail("'press' expects the name of an object, such as StartLevel");
+        return result;
+      }
+    } else if (action == "hold") {
+      // The name may hold spaces; the last word is the hold's length.
+      a.kind = ScriptAction::Kind::Hold;
+      std::string rest;
+      std::getline(in >> std::ws, rest);
+      while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+      const auto gap = rest.find_last_of(" \t");
+      std::istringstream length(gap == std::string::npos ? std::string() : rest.substr(gap + 1));
+      if (gap != std::string::npos) a.object = rest.substr(0, gap);
+      while (!a.object.empty() && std::isspace(static_cast<unsigned char>(a.object.back()))) a.object.pop_back();
+      if (a.object.empty() || !ReadNumber(length, a.holdSeconds) || a.holdSeconds < 0) {
+        fail("'hold' expects the name of an object and a length in seconds (a number >= 0), such as "
+             "'hold BuyStatAttack 1.5'");
         return result;
       }
     } else if (action == "quit") {
       a.kind = ScriptAction::Kind::Quit;
     } else {
-      fail(fmt::format("unknown action '{}'; expected tap, down, move, up, key, press or quit", action));
+      fail(fmt::format("unknown action '{}'; expected tap, down, move, up, key, press, hold or quit", action));
       return result;
     }
     std::string extra;
-    if (a.kind != ScriptAction::Kind::Press && (in >> extra)) {
+    if (a.kind != ScriptAction::Kind::Press && a.kind != ScriptAction::Kind::Hold && (in >> extra)) {
       fail(fmt::format("unexpected '{}' after the '{}' action", extra, action));
       return result;
     }

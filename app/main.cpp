@@ -12,7 +12,9 @@
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "game/cards/CardDB.h"
 #include "game/scenes/AssetFile.h"
+#include "game/scenes/GameAssets.h"
 #include "game/scenes/GameScenes.h"
 
 #include <atomic>
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path assets = FindAssets(options.assetsPath);
   // The level files are read and checked on a worker while the window opens (it only touches the scene
   // registry; the window touches the screen size and the services).
-  std::future<void> scenesRegistered = StartAhead([&world, &assets] { RegisterGameScenes(world.scenes(), assets); });
+  std::future<std::shared_ptr<const GameAssets>> scenesRegistered =
+      StartAhead([&world, &assets] { return RegisterGameScenes(world.scenes(), assets); });
 
 #if FISTLINE_WINDOW
   // The window comes before the first scene, so that scene's sounds are made on the real mixer.
@@ -130,8 +133,9 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  std::shared_ptr<const GameAssets> gameAssets;
   try {
-    scenesRegistered.get();
+    gameAssets = scenesRegistered.get();
   } catch (const AssetError& e) {
     // A bad asset stops the program before any scene runs (a window that opened meanwhile closes again).
     std::cerr << "fistline: " << e.what() << "\n";
@@ -165,7 +169,8 @@ int main(int argc, char** argv) {
 #endif
   // Read back from the save file once the scene has closed, so the line says what a relaunch will find.
   std::optional<app::AutoplaySummary> summary;
-  if (autoplay) summary = app::Autopilot::Summarize(autoplay->summary.levels, autoplay->frames);
+  if (autoplay)
+    summary = app::Autopilot::Summarize(autoplay->summary.levels, autoplay->frames, gameAssets->cards.catalogue->Name());
   engine::Prefs::Unbind();
   // The summary is the last line of the output, after anything the scene's end logged.
   if (summary) std::cout << app::Autopilot::SummaryJson(*summary) << std::endl;

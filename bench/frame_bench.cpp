@@ -1,24 +1,13 @@
 // A whole headless frame of a real level while the arms punch: the boot scene loads the first level from
 // the shipped assets, the start panel is tapped, and then World::Frame is timed. Budget: 1 % of a 33 ms
 // frame on one core. Run from the repository root or set FISTLINE_ASSETS to the assets directory.
+#include "HeadlessGame.h"
 #include "engine/core/Engine.h"
-#include "engine/services/RecordingAnalytics.h"
-#include "engine/services/RecordingHaptics.h"
-#include "engine/services/RecordingNumberPopup.h"
-#include "engine/services/RecordingSocialSdk.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"
-#include "game/scenes/GameScenes.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,37 +15,8 @@ constexpr double kFrameSeconds = 1.0 / 30.0;
 // Well before the finish zone shows (30 s into the run), so every timed frame is one of the run itself.
 constexpr int kFramesPerRun = 600;
 
-fs::path FindAssets() {
-  if (const char* env = std::getenv("FISTLINE_ASSETS")) return env;
-  for (const char* candidate : {"assets", "../assets", "../../assets", "../../../assets"})
-    if (fs::exists(fs::path(candidate) / "data" / "arms.json")) return candidate;
-  return "assets";
-}
-
-struct LevelRun {
-  fs::path dir;
-  std::unique_ptr<engine::KeyValueStore> store;
-  engine::World world;
-
-  LevelRun() {
-    dir = fs::temp_directory_path() / ("fistline-frame-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    store = std::make_unique<engine::KeyValueStore>(dir / "save.db");
-    world.MakeCurrent();
-    engine::Prefs::Bind(store.get());
-    engine::RecordingAnalytics::Install();
-    engine::RecordingHaptics::Install();
-    engine::RecordingSocialSdk::Install();
-    engine::RecordingNumberPopup::Install();
-    RegisterGameScenes(world.scenes(), FindAssets());
-  }
-  ~LevelRun() {
-    world.scenes().UnloadActive();
-    engine::Prefs::Unbind();
-    store.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct LevelRun : bench_support::HeadlessGame {
+  LevelRun() : HeadlessGame("frame-bench") { Register(bench_support::FindAssets()); }
 
   // Opens the saved level and taps its start panel; false when the level screen is not there.
   bool StartRun() {

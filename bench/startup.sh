@@ -21,13 +21,9 @@ for p in "$game" "$yard"; do [ -x "$p" ] || { echo "startup.sh: $p is missing; b
 tmp=$(mktemp -d)
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$tmp/display")"
-fi
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# shellcheck source=bench/display.sh
+. "$(dirname "$0")/display.sh"
+use_display "$tmp"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/cards/CardsHandler.h"
 #include "game/combat/EnemyBehaviour.h"
 #include "game/combat/GameLayers.h"
 #include "game/stats/StatsHandler.h"
@@ -14,7 +15,13 @@ float PlayerBehaviour::StrikeDamage() const {
 }
 
 void PlayerBehaviour::Start() {
-  // The equipped cards' log goes here once the card collection is part of the screen.
+  Korvel::Cards::CardsHandler* cards = Korvel::Cards::CardsHandler::GetInstance();
+  if (!cards) return;
+  for (const Korvel::Cards::CardRef& card : cards->GetEquippedCards()) {
+    if (!card) continue;
+    engine::Log::Info("{}", card->Name());
+    engine::Log::Info("{}", card->Damage());
+  }
 }
 
 void PlayerBehaviour::Update() {

@@ -10,6 +10,7 @@
 #include "game/combat/GameLayers.h"
 #include "game/combat/PlayerBehaviour.h"
 #include "game/flow/CardScreen.h"
+#include "game/scenes/CardLibraryPrefab.h"
 #include "game/scenes/CurrencyPrefab.h"
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/StatRowsPrefab.h"
@@ -30,9 +31,9 @@ constexpr float kStatRowsBottom = 0.61f;
 constexpr float kLibraryTop = 0.6f;
 // The enemy stands where the camera shows it at about 84 % of the screen's height.
 const Vector3 kEnemyPosition{0, 3.9f, 0};
-const Vector3 kEnemySize{1.4f, 1.4f, 1.4f};
+const Vector3 kEnemySize{1.1f, 1.1f, 1.1f};
 
-void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config, Camera& cam) {
+void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config) {
   SceneObject& enemy = s.CreateObject("TrainingEnemy");
   enemy.SetLayer(kEnemyLayer);
   enemy.transform().SetPosition(kEnemyPosition);
@@ -43,7 +44,11 @@ void BuildTrainingEnemy(Scene& s, const CardScreenConfig& config, Camera& cam) {
   look.SetSharedMaterial(std::make_shared<Material>("TrainingEnemy", Color(0.85f, 0.25f, 0.2f)));
   enemy.AddComponent<BoxCollider>().size = kEnemySize;
   enemy.AddComponent<EnemyBehaviour>().maxHp = config.enemyMaxHp;
+}
 
+// Made after the card library: the player lists the equipped cards when it starts, after the collection has
+// loaded them (components start in the order they were made).
+void BuildPlayer(Scene& s, const CardScreenConfig& config, Camera& cam) {
   PlayerBehaviour& player = s.CreateObject("Player").AddComponent<PlayerBehaviour>();
   player.baseDamage = config.playerBaseDamage;
   player.cam = &cam;
@@ -103,12 +108,13 @@ void BuildCardScreen(Scene& s, const GameAssets& assets) {
   close.AddComponent<Button>().onClick.AddListener([screenRef] {
     if (screenRef) screenRef->CloseCards();
   });
-  AddText(s, "CardScreenTitle", canvas, "TRAINING", 160, {0, 2300}, {1400, 300});
 
   BuildStatRows(s, canvas, assets, {0.f, kStatRowsBottom}, {1.f, kStatRowsTop});
-  BuildTrainingEnemy(s, config, cam);
-  // The card library's place: the lower part of the screen, built here once it is part of the game.
-  UiRect(s, "CardLibraryArea", canvas, {0.f, 0.f}, {1.f, kLibraryTop}, {0, 0}, {0, 0});
+  BuildTrainingEnemy(s, config);
+  // The library's overlays (details panel, equip choice, reveal) come after the screen's own controls, so
+  // they draw over them; the info panel comes last, over the reveal it follows.
+  BuildCardLibrary(s, canvas, assets, {0.f, 0.f}, {1.f, kLibraryTop});
+  BuildPlayer(s, config, cam);
   BuildCurrencyHandler(s, assets.currencies, canvas, &cam, [](CurrencyTypes type) {
     return type == CurrencyTypes::Coins || type == CurrencyTypes::Diamond;
   });

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-void RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir) {
+std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir) {
   DefineGameLayers();
   std::shared_ptr<const GameAssets> assets = GameAssets::Load(assetsDir);
   const int levelCount = assets->levelScreen.levelCountOfGame;
@@ -26,4 +26,5 @@ void RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::pa
   }
   scenes.Register(CardScreen::BuildIndex(levelCount), "Cards",
                   [assets](engine::Scene& scene) { BuildCardScreen(scene, *assets); });
+  return assets;
 }

@@ -4,10 +4,13 @@
 // and validated here, before the first frame, so a bad file stops the program at once (AssetError names the
 // file, the field and what was expected).
 #include <filesystem>
+#include <memory>
 
 namespace engine {
 class SceneRegistry;
 }
+struct GameAssets;
 
+// Returns the assets the scenes are built from.
 
-void RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir);
+std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir);

@@ -18,7 +18,6 @@ using Korvel::Stats::StatUI;
 namespace {
 
 const Color kRowColor(0.f, 0.f, 0.f, 0.45f);
-const Color kBuyColor(0.2f, 0.75f, 0.3f);
 
 // A label laid out across its parent's width at a height fraction.
 Text& RowText(Scene& s, const std::string& name, Transform& parent, float yFraction, int size,
@@ -61,14 +60,14 @@ StatUI& BuildRow(Scene& s, Transform& parent, const std::string& type, const std
 
   // The buy button holds the price; holding it buys again and again.
   SceneObject& buy = UiRect(s, "BuyStat" + type, row.transform(), {0.08f, 0.04f}, {0.92f, 0.23f}, {0, 0}, {0, 0});
-  Image& buyImage = AddImage(buy, "button", kBuyColor, true);
+  Image& buyImage = AddImage(buy, "buttonGreen", Color::White(), true);
   buyImage.type = Image::Type::Sliced;
   buy.AddComponent<EventTrigger>();
   HoldButton& hold = buy.AddComponent<HoldButton>();
   hold.buttonValues.image = &buyImage;
-  hold.buttonValues.normalImage = "button";
-  hold.buttonValues.pressedImage = "pill";
-  hold.buttonValues.disabledImage = "sliderBackground";
+  hold.buttonValues.normalImage = "buttonGreen";
+  hold.buttonValues.pressedImage = "buttonGreenPressed";
+  hold.buttonValues.disabledImage = "buttonDisabled";
   SceneObject& coin = UiRect(s, "StatCurrency" + type, buy.transform(), {0.2f, 0.5f}, {0.2f, 0.5f}, {0, 0}, {120, 120});
   AddImage(coin, currencyIcon, Color::White()).preserveAspect = true;
   SceneObject& price = UiRect(s, "StatPrice" + type, buy.transform(), {0.3f, 0}, {1, 1}, {0, 0}, {0, 0});

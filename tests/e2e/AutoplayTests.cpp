@@ -1,6 +1,7 @@
 // The autopilot plays the built program headless; what it reports must be what the save file and the event
 // log say.
 #include "ProgramRun.h"
+#include "Sandbox.h"
 
 #include "engine/store/KeyValueStore.h"
 
@@ -14,29 +15,10 @@ using e2e::RunProgram;
 
 namespace {
 
-struct AutoplayBox {
-  fs::path dir;
-  AutoplayBox() {
-    dir = fs::temp_directory_path() / ("fistline-autoplay-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~AutoplayBox() { fs::remove_all(dir); }
-  fs::path save() const { return dir / "save.db"; }
-  fs::path events() const { return dir / "events.jsonl"; }
-  e2e::RunResult Run(std::vector<std::string> extra) const {
-    std::vector<std::string> args{"--headless", "--save", save().string(), "--events", events().string(), "--seed",
-                                  "11"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram(args);
-  }
-  std::vector<std::pair<std::string, int>> LevelEvents() const {
-    std::vector<std::pair<std::string, int>> out;
-    for (const auto& e : ReadEventLog(events()))
-      if (e.contains("level")) out.emplace_back(e["event"].get<std::string>(), e["level"].get<int>());
-    return out;
-  }
+// The autopilot's runs use their own seed.
+struct AutoplayBox : e2e::Sandbox {
+  AutoplayBox() : e2e::Sandbox("11") {}
+  e2e::RunResult Run(std::vector<std::string> extra) const { return e2e::Sandbox::Run("", std::move(extra)); }
 };
 
 // The last line of the output, parsed; a null JSON value when it is not a JSON object.
@@ -58,15 +40,18 @@ TEST(Autoplay, SevenLevelsPlayThroughTheLastSceneAndTheWrap) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json summary = SummaryLine(r.output);
   ASSERT_TRUE(summary.is_object()) << "the last line is the summary:\n" << r.output;
-  for (const char* key : {"levels", "level", "coins", "years", "frames"})
+  for (const char* key : {"levels", "level", "coins", "years", "cards", "boughtCardLevel", "diamonds", "frames"})
     ASSERT_TRUE(summary.contains(key) && summary[key].is_number_integer()) << key << " in " << summary.dump();
-  EXPECT_EQ(summary.size(), 5u) << summary.dump();
+  EXPECT_EQ(summary.size(), 8u) << summary.dump();
 
   EXPECT_EQ(summary["levels"].get<int>(), 7);
-  // Each completed level was followed by the next one's opening, the sixth back on the first scene.
+  // Each completed level was followed by the next one's opening, the sixth back on the first scene. After
+  // the first, third and fifth the pilot visited the card screen, and the level screen opened again on its
+  // return (the run not started).
   Events expected;
   for (int level = 1; level <= 7; ++level) {
     expected.emplace_back("level_started", level);
+    if (level % 2 == 0) expected.emplace_back("level_started", level);
     expected.emplace_back("level_completed", level);
   }
   expected.emplace_back("level_started", 8);
@@ -83,6 +68,13 @@ TEST(Autoplay, SevenLevelsPlayThroughTheLastSceneAndTheWrap) {
   EXPECT_GT(upgrades, 0) << "the pilot buys what it can afford";
   EXPECT_GE(summary["coins"].get<int64_t>(), 0);
   EXPECT_GT(summary["frames"].get<int64_t>(), 7 * 30 * 30) << "each run lasts at least the 30 s to the finish";
+  // On its visits the pilot struck the enemy for diamonds, spent them on packs, and bought and equipped.
+  EXPECT_EQ(std::to_string(summary["diamonds"].get<int64_t>()), store.GetString("Currency_Diamond", "missing"));
+  EXPECT_EQ(summary["boughtCardLevel"].get<int>(), store.GetInt("FistCardsBoughtCardslevel", -1));
+  EXPECT_GT(store.GetInt("FistCardsBoughtCardscount", 0) + summary["boughtCardLevel"].get<int>(), 0) << "a pack";
+  EXPECT_GT(summary["cards"].get<int>(), 0);
+  EXPECT_NE(store.GetString("FistCardsEquippedCards", ""), R"({"list":[-1,-1,-1,-1]})") << "a card equipped";
+  EXPECT_GT(store.GetInt("Stat_Attack", 0) + store.GetInt("Stat_Defence", 0) + store.GetInt("Stat_Income", 0), 0);
 }
 
 TEST(Autoplay, ASecondSessionGoesOnFromTheSavedLevel) {

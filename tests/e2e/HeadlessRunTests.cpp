@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "Sandbox.h"
 
 #include "engine/store/KeyValueStore.h"
 
@@ -12,44 +13,9 @@
 namespace fs = std::filesystem;
 using e2e::ReadEventLog;
 using e2e::RunProgram;
+using e2e::Sandbox;
 
 namespace {
-
-struct Sandbox {
-  fs::path dir;
-  Sandbox() {
-    dir = fs::temp_directory_path() /
-          ("fistline-e2e-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Sandbox() { fs::remove_all(dir); }
-  fs::path save() const { return dir / "save.db"; }
-  fs::path events() const { return dir / "events.jsonl"; }
-  fs::path Script(const std::string& text) const {
-    const fs::path p = dir / "input.txt";
-    std::ofstream(p) << text;
-    return p;
-  }
-  e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {}) const {
-    std::vector<std::string> args{"--headless", "--save", save().string(), "--events", events().string(), "--seed",
-                                  "7"};
-    if (!script.empty()) {
-      args.push_back("--input");
-      args.push_back(Script(script).string());
-    }
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunProgram(args);
-  }
-  // (event, level) pairs of the level events, in order.
-  std::vector<std::pair<std::string, int>> LevelEvents() const {
-    std::vector<std::pair<std::string, int>> out;
-    for (const auto& e : ReadEventLog(events()))
-      if (e.contains("level")) out.emplace_back(e["event"].get<std::string>(), e["level"].get<int>());
-    return out;
-  }
-};
 
 using Events = std::vector<std::pair<std::string, int>>;
 
@@ -147,6 +113,9 @@ TEST(HeadlessRun, BadInputStopsWithAMessageNamingTheProblem) {
            Case{{}, "1 tap 10\n", "input.txt:1"},
            Case{{}, "# fine\n2 jump\n", "input.txt:2: unknown action 'jump'"},
            Case{{}, "x quit\n", "input.txt:1"},
+           Case{{}, "1 hold BuyStatAttack\n", "input.txt:1: 'hold' expects"},
+           Case{{}, "1 hold 2\n", "input.txt:1: 'hold' expects"},
+           Case{{}, "1 hold BuyStatAttack -1\n", "input.txt:1: 'hold' expects"},
            Case{{"--bogus"}, "", "--bogus"},
        }) {
     const auto r = box.Run(c.script, c.args);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
-# screenshots (ImageMagick): the start screen, a run started by a press and a drag, the completion panel after
-# the C key, and a clean exit on Escape. Exit 77 (skipped) only when Xvfb is not installed.
+# screenshots (ImageMagick): the start screen, the card screen and back, a run started by a press and a drag,
+# the completion panel after the C key, and a clean exit on Escape. Exit 77 (skipped) only when Xvfb is not
+# installed.
 #
-#   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen and the run there
+#   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen, the card screen
+#                                        and the run there
 set -uo pipefail
 
 program=${1:?usage: window_test.sh PROGRAM [SHOTS_DIR]}
@@ -81,6 +83,32 @@ for _ in $(seq 100); do
 done
 above "$(stat start standard_deviation)" 0.05 || fail "the start screen stays blank"
 
+# The CARDS control on the start panel opens the card screen (the run does not start); BACK returns.
+# Both sit at fixed places of the 540x960 layout (the canvas is 3000 units wide: 0.18 pixels a unit).
+xdotool mousemove --window "$wid" 72 210 click 1
+cards_ok=""
+for _ in $(seq 40); do
+  sleep 0.25
+  shot cards
+  if above "$(changed start cards)" 0.3 && above "$(stat cards standard_deviation)" 0.05; then
+    cards_ok=1
+    break
+  fi
+done
+[ -n "$cards_ok" ] || fail "the card screen did not open ($(changed start cards) of the pixels changed)"
+grep -q '"event":"level_completed"' "$tmp/events.jsonl" && fail "opening the card screen ended a level"
+xdotool mousemove --window "$wid" 59 76 click 1
+back_ok=""
+for _ in $(seq 40); do
+  sleep 0.25
+  shot back
+  if above 0.1 "$(changed start back)"; then
+    back_ok=1
+    break
+  fi
+done
+[ -n "$back_ok" ] || fail "BACK did not return to the start screen ($(changed start back) of the pixels differ)"
+
 # Press on the start panel, drag sideways (steering), release: the run begins.
 xdotool mousemove --window "$wid" 270 600 mousedown 1
 sleep 0.2
@@ -128,5 +156,6 @@ if [ -n "$shots_dir" ]; then
   mkdir -p "$shots_dir"
   convert "$tmp/start.png" -resize 270x480 -strip "PNG8:$shots_dir/window-start.png"
   convert "$tmp/run.png" -resize 270x480 -strip "PNG8:$shots_dir/window-run.png"
+  convert "$tmp/cards.png" -resize 270x480 -strip "PNG8:$shots_dir/window-cards.png"
 fi
 echo "PASS: start->run changed $start_vs_run of the pixels; completion panel shown; clean exit"

@@ -271,6 +271,15 @@ void SpriteAtlas::Build() {
     Add("emojiHappy" + std::to_string(i), Face(true, i));
     Add("emojiSad" + std::to_string(i), Face(false, i));
   }
+  // Hold-to-buy buttons change their look by sprite alone: the button, tinted for each state.
+  const std::pair<const char*, Color> buttonStates[] = {{"buttonGreen", Color{0.2f, 0.75f, 0.3f, 1}},
+                                                        {"buttonGreenPressed", Color{0.12f, 0.5f, 0.2f, 1}},
+                                                        {"buttonDisabled", Color{0.38f, 0.38f, 0.4f, 1}}};
+  for (const auto& [id, color] : buttonStates) {
+    SpriteInfo tinted = sprites_.at("button");
+    tinted.tint = color;
+    sprites_[id] = tinted;
+  }
   Add("hand", Hand());
   for (int era = 0; era < kEraCount; ++era) {
     SpriteInfo tinted = sprites_.at("hand");

@@ -1,6 +1,7 @@
 #pragma once
 // The interface's pictures, drawn by our own code at start-up into one RGBA atlas so the whole interface
-// draws from a single texture: rounded "button" and "pill", "coin", "diamond", "shield", "pause", "sliderBackground",
+// draws from a single texture: rounded "button" (also tinted: "buttonGreen", "buttonGreenPressed",
+// "buttonDisabled") and "pill", "coin", "diamond", "shield", "pause", "sliderBackground",
 // "sliderFill", the faces "emojiHappy0".."emojiHappy2" and "emojiSad0".."emojiSad2", the era hands
 // "era0".."era11" (one white "hand", tinted per era), ground "arrow", a soft "particle" dot and a plain "white" texel block.
 // Also the repeating ground and prop textures a material names by id ("stripes", "arrows", "checker").

@@ -1,9 +1,17 @@
 #include "engine/core/Engine.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/ui/Text.h"
+#include "game/cards/CardsHandler.h"
+#include "game/combat/EnemyBehaviour.h"
+#include "game/ui/InfoPanel.h"
 #include "game/flow/CardScreen.h"
 #include "game/flow/GameManager.h"
 #include "LevelFlowFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fmt/format.h>
 
 using namespace engine;
 using testing_support::LevelFlow;
@@ -45,6 +53,72 @@ TEST(CardScreen, ASavedLevelOutsideTheLevelsGoesBackToTheFirst) {
     f.tw.Frames(2);
     EXPECT_EQ(f.sceneIndex(), 1) << saved;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The card screen opened straight from the registry, its collection started.
+struct CardScreenScene {
+  LevelFlow f;
+  int index = 0;
+  void Open() {
+    f.Launch();
+    index = CardScreen::BuildIndex(f.ui().levelCountOfGame);
+    f.tw.world().scenes().LoadNow(index);
+    f.tw.Frames(2);
+  }
+};
+
+TEST(CardScreen, EveryControlIsReachableByName) {
+  CardScreenScene c;
+  c.Open();
+  for (const char* name : {"CloseCards", "BuyStatAttack", "BuyStatDefence", "BuyStatIncome", "Card0", "Slot0",
+                           "BuyOffer1", "BuyOffer2"})
+    EXPECT_TRUE(UIEventSystem::ScreenCenterOf(name).has_value()) << name;
+  const SceneObject* enemy = c.f.tw.scene().Find("TrainingEnemy");
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->layer(), LayerMask::NameToLayer("Enemy"));
+  EXPECT_NE(enemy->GetComponent<EnemyBehaviour>(), nullptr);
+  EXPECT_FALSE(UIEventSystem::ScreenCenterOf("CloseInfoPanel").has_value()) << "the info panel waits hidden";
+}
+
+TEST(CardScreen, TheInfoPanelTheCardBuyingFindsShowsItsMessageUntilClosed) {
+  CardScreenScene c;
+  c.Open();
+  Korvel::Helpers::InfoPanel* info = Korvel::Helpers::InfoPanel::GetInstance();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(&info->scene(), &c.f.tw.scene()) << "the card screen's own panel";
+  info->ShowPanel(1, 2, 3);  // what a rising bought-card level asks for
+  c.f.tw.Frame();
+  EXPECT_EQ(c.f.tw.scene().Find("InfoLabel")->GetComponent<Text>()->text, "Card level up!");
+  EXPECT_EQ(c.f.tw.scene().Find("InfoLevelFrom")->GetComponent<Text>()->text, "Level 2");
+  EXPECT_EQ(c.f.tw.scene().Find("InfoLevelTo")->GetComponent<Text>()->text, "Level 3");
+  c.f.Press("CloseInfoPanel");
+  EXPECT_EQ(c.f.tw.scene().Find("InfoPanelCover"), nullptr) << "closed";
+}
+
+TEST(CardScreen, ThePlayerListsTheEquippedCardsWhenTheScreenOpens) {
+  CardScreenScene c;
+  c.Open();
+  Korvel::Cards::CardsHandler* cards = Korvel::Cards::CardsHandler::GetInstance();
+  ASSERT_NE(cards, nullptr);
+  const Korvel::Cards::CardRef card = cards->GetCard(0);
+  ASSERT_TRUE(card);
+  cards->AddCard({card});
+  cards->EquipItem(card);
+  cards->EquippedItemSlot(0);
+  c.f.tw.Frames(2);  // the equip choice ends on the next frame
+  ASSERT_TRUE(cards->IsEquippedSlotFull(0));
+  Log::Capture capture;
+  c.f.tw.world().scenes().LoadNow(c.index);
+  c.f.tw.Frames(2);
+  const auto& lines = capture.lines();
+  const auto name = std::find(lines.begin(), lines.end(), card->Name());
+  ASSERT_NE(name, lines.end()) << "the card's name";
+  ASSERT_NE(name + 1, lines.end());
+  EXPECT_EQ(*(name + 1), fmt::format("{}", card->Damage())) << "then its damage at its level";
 }
 
 }  // namespace
