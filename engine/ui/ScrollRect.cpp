@@ -1,12 +1,18 @@
 #include "engine/ui/ScrollRect.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectMask.h"
 
 #include <cmath>
 
 namespace engine {
 
-void ScrollRect::Awake() { RectTransform::Ensure(gameObject()); }
+void ScrollRect::Awake() {
+  RectTransform::Ensure(gameObject());
+  // Rows scrolled out of the view are neither drawn nor pressed.
+  SceneObject& view = viewRect()->gameObject();
+  if (!view.GetComponent<RectMask>()) view.AddComponent<RectMask>();
+}
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.get()) return v;

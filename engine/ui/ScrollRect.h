@@ -5,6 +5,8 @@
 // clamped to [0, 1]; along an axis where the content is not larger than the viewport the position
 // reads 0 and setting it does nothing. Dragging on the view scrolls the enabled axes within bounds.
 // The content is expected to sit directly under the viewport (offsets are in the viewport's units).
+// Awake gives the viewport a RectMask (when it has none), so the content shows only inside the view; a viewport
+// set after Awake needs its own.
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
 void CollectHits(const Transform& t, Vector2 point, std::vector<Graphic*>& hits) {
   const SceneObject& object = t.gameObject();
   if (!object.activeInHierarchy()) return;
+  // Outside a mask nothing at or below it is hit, as nothing there is drawn.
+  if (const RectMask* mask = RectMask::EnabledOn(object); mask && !mask->ScreenClipRect().Contains(point)) return;
   for (Graphic* g : object.GetComponents<Graphic>())
     if (g->IsRaycastHit(point)) hits.push_back(g);
   for (const Transform* child : t.children())
