@@ -84,6 +84,18 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
   ApplyLayout();
 }
 
+void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                              Vector2 sizeDelta) {
+  ForgetPassRects();
+  AdoptTransformMove();  // as SetAnchoredPosition: a move made before is replaced, not added on top
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  anchoredPosition_ = anchoredPosition;
+  sizeDelta_ = sizeDelta;
+  ApplyLayout();
+}
+
 void RectTransform::SetSizeDelta(Vector2 v) {
   ForgetPassRects();
   sizeDelta_ = v;

@@ -57,6 +57,9 @@ class RectTransform final : public Component {
   void SetPivot(Vector2 v);
   void SetAnchoredPosition(Vector2 v);
   void SetSizeDelta(Vector2 v);
+  // All five at once, laying the subtree out once instead of after each (builders and layout groups place
+  // every object this way).
+  void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
 
   // The rectangle in this object's own units, relative to its pivot (the pivot is at (0, 0)).
   UIRect rect() const;
