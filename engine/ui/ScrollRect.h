@@ -33,6 +33,11 @@ class ScrollRect final : public PointerHandler {
 
   void OnDrag(const PointerEventData& data) override;
 
+  // Scrolls the enabled axes by the least amount that shows `target` (an object below the content) whole in
+  // the view, or its lower-left part when it is larger than the view; within the content's bounds, as a
+  // drag would. Returns whether it moved the content.
+  bool ScrollIntoView(const RectTransform& target);
+
  private:
   RectTransform* viewRect() const;
   // Content and viewport bounds in the viewport's units; false when there is no content.
