@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -125,9 +127,18 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
-  return nullptr;
+  if constexpr (std::is_final_v<T>) {
+    // Nothing derives from a final type, so only an exact match can be one: a type_info comparison is a
+    // pointer compare where dynamic_cast walks the class hierarchy (the UI's layout asks for its
+    // RectTransform this way for every object it visits).
+    for (const auto& c : components_)
+      if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c.get());
+    return nullptr;
+  } else {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+    return nullptr;
+  }
 }
 
 template <class T>

@@ -74,6 +74,10 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, std::vect
       rt->drivingCanvas_ = nullptr;
       rt->layoutParent_ = parentRect;
       rt->linksVersion_ = structure;
+      // Keep the stamps only while they still describe these links (see RectTransform::RefreshLinks).
+      if (rt->linkedParent_ != &t || rt->hasOwnCanvas_ || rt->parentComponentsVersion_ != t.gameObject().componentsVersion() ||
+          rt->ownComponentsVersion_ != child->gameObject().componentsVersion())
+        rt->linkStampsValid_ = false;
       out.push_back(rt);
       GatherTree(*child, rt, out, structure);
     }
@@ -83,6 +87,22 @@ void Canvas::RefreshChanged() {
   const int width = Screen::width(), height = Screen::height();
   const float scale = scaleFactor();
   const uint64_t structure = SceneObject::structureVersion();
+  if (structure != treeVersion_ && treeVersion_ != 0 && width == laidOutWidth_ && height == laidOutHeight_ &&
+      scale == laidOutScale_) {
+    // Objects were added, moved to other parents or given components: gather the tree again, but lay out only
+    // the objects whose placement inputs changed. Top down, so each parent is in place before its children
+    // compare against its rectangle.
+    tree_.clear();
+    GatherTree(transform(), &rectTransform(), tree_, structure);
+    treeVersion_ = structure;
+    RectTransform::BeginLayoutPass();
+    rectTransform().ApplySelf();
+    for (RectTransform* rt : tree_)
+      if (rt->needsLayout()) rt->ApplySelf();
+    RectTransform::EndLayoutPass();
+    rootPoseVersion_ = transform().version();
+    return;
+  }
   if (structure != treeVersion_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
     // The same pass as Refresh (the root, then the tree depth first) over the freshly gathered list.
     tree_.clear();

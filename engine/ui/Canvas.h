@@ -39,9 +39,12 @@ class Canvas final : public Component {
   // Places the root and lays out the whole tree below it.
   void Refresh();
   // What the UI system calls every frame: the same result as Refresh, touching only what may have moved
-  // since the last pass. The whole tree when the screen size, the scale factor or the scene's structure
-  // (reparenting, components added or destroyed) changed; otherwise the root when its Transform moved,
-  // and each object whose Transform was moved by code (its move is taken into its anchored position).
+  // since the last pass. The whole tree when the screen size or the scale factor changed (or on the first
+  // pass). When the scene's structure changed (objects added, reparented, components added or destroyed) the
+  // tree is gathered again and each object is laid out that is new, has another parent, whose parent's
+  // rectangle changed, or that was moved by code; the rest keep their positions. Otherwise the root when its
+  // Transform moved, and each object whose Transform was moved by code (its move is taken into its anchored
+  // position).
   // Layout setters lay their subtree out at once, so they need nothing here.
   void RefreshChanged();
 

@@ -29,7 +29,13 @@ float CanvasScaler::ScaleFactorFor(Vector2 screen, Vector2 reference, float matc
 
 float CanvasScaler::scaleFactor() const {
   const Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  return ScaleFactorFor(screen, referenceResolution_, matchWidthOrHeight_);
+  if (screen != factorScreen_ || referenceResolution_ != factorReference_ || matchWidthOrHeight_ != factorMatch_) {
+    factor_ = ScaleFactorFor(screen, referenceResolution_, matchWidthOrHeight_);
+    factorScreen_ = screen;
+    factorReference_ = referenceResolution_;
+    factorMatch_ = matchWidthOrHeight_;
+  }
+  return factor_;
 }
 
 void CanvasScaler::Relayout() {

@@ -26,6 +26,12 @@ class CanvasScaler final : public Component {
 
   Vector2 referenceResolution_{800, 600};
   float matchWidthOrHeight_ = 0;
+  // The last factor and what it was computed from: every rectangle on the canvas asks for it, and the two
+  // logarithms and the power cost more than the rest of a layout step.
+  mutable Vector2 factorScreen_{-1, -1};
+  mutable Vector2 factorReference_{0, 0};
+  mutable float factorMatch_ = -1;
+  mutable float factor_ = 1;
 };
 
 }  // namespace engine

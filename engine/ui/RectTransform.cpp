@@ -54,22 +54,26 @@ Vector2 RectTransform::AnchorPoint(const RectTransform& parent) const {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+  ForgetPassRects();
   anchorMin_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
+  ForgetPassRects();
   anchorMax_ = v;
   ApplyLayout();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  ForgetPassRects();
   anchorMin_ = min;
   anchorMax_ = max;
   ApplyLayout();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
+  ForgetPassRects();
   pivot_ = v;
   ApplyLayout();
 }
@@ -80,7 +84,20 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
   ApplyLayout();
 }
 
+void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                              Vector2 sizeDelta) {
+  ForgetPassRects();
+  AdoptTransformMove();  // as SetAnchoredPosition: a move made before is replaced, not added on top
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  anchoredPosition_ = anchoredPosition;
+  sizeDelta_ = sizeDelta;
+  ApplyLayout();
+}
+
 void RectTransform::SetSizeDelta(Vector2 v) {
+  ForgetPassRects();
   sizeDelta_ = v;
   ApplyLayout();
 }
@@ -88,7 +105,20 @@ void RectTransform::SetSizeDelta(Vector2 v) {
 void RectTransform::RefreshLinks() const {
   const uint64_t version = SceneObject::structureVersion();
   if (linksVersion_ == version) return;
+  const Transform* parentTransform = transform().parent();
+  const uint64_t ownComponents = gameObject().componentsVersion();
+  const uint64_t parentComponents = parentTransform ? parentTransform->gameObject().componentsVersion() : 0;
+  if (linkStampsValid_ && !hasOwnCanvas_ && parentTransform == linkedParent_ &&
+      ownComponents == ownComponentsVersion_ && parentComponents == parentComponentsVersion_) {
+    linksVersion_ = version;
+    return;
+  }
   Canvas* c = gameObject().GetComponent<Canvas>();
+  hasOwnCanvas_ = c != nullptr;
+  linkedParent_ = parentTransform;
+  ownComponentsVersion_ = ownComponents;
+  parentComponentsVersion_ = parentComponents;
+  linkStampsValid_ = true;
   drivingCanvas_ = c && c->isRootCanvas() ? c : nullptr;
   layoutParent_ = nullptr;
   if (!drivingCanvas_) {
@@ -98,6 +128,13 @@ void RectTransform::RefreshLinks() const {
 }
 
 bool RectTransform::movedSinceApplied() const { return transform().localVersion() != appliedVersion_; }
+
+bool RectTransform::needsLayout() const {
+  if (movedSinceApplied()) return true;
+  const RectTransform* parent = layoutParent();
+  if (!parent) return drivingCanvas() != nullptr;
+  return parent->serial_ != appliedParentSerial_ || parent->rect() != appliedParentRect_;
+}
 
 Canvas* RectTransform::drivingCanvas() const {
   RefreshLinks();
@@ -144,6 +181,8 @@ void RectTransform::ApplySelf() {
   const RectTransform* parent = layoutParent();
   if (!parent) return;  // free-standing: the object stays where it was placed
   AdoptTransformMove();
+  appliedParentSerial_ = parent->serial_;
+  appliedParentRect_ = parent->rect();
   const Vector2 pos = AnchorPoint(*parent) + anchoredPosition_;
   const Vector3 current = transform().localPosition();
   // Rewriting an unchanged position would bump the transform's version and wake every pose cache.
@@ -154,9 +193,13 @@ void RectTransform::ApplySelf() {
 }
 
 void RectTransform::ApplyLayout() {
+  // Nothing changes sizes while the subtree is placed: compute each rectangle once, the ancestors' included.
+  const bool outermost = layoutPass_ == 0;
+  if (outermost) BeginLayoutPass();
   ApplySelf();
   for (Transform* child : transform().children())
     if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
+  if (outermost) EndLayoutPass();
 }
 
 void RectTransform::ApplyChain() const {

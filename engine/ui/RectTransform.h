@@ -35,6 +35,7 @@ struct UIRect {
   Vector2 size() const { return {width, height}; }
   // Edges included, so a tap exactly on a border counts.
   bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  friend bool operator==(const UIRect&, const UIRect&) = default;
 };
 
 class RectTransform final : public Component {
@@ -56,6 +57,9 @@ class RectTransform final : public Component {
   void SetPivot(Vector2 v);
   void SetAnchoredPosition(Vector2 v);
   void SetSizeDelta(Vector2 v);
+  // All five at once, laying the subtree out once instead of after each (builders and layout groups place
+  // every object this way).
+  void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
 
   // The rectangle in this object's own units, relative to its pivot (the pivot is at (0, 0)).
   UIRect rect() const;
@@ -82,6 +86,10 @@ class RectTransform final : public Component {
   // up to the canvas. Outside a pass rect() computes afresh.
   static void BeginLayoutPass() { layoutPass_ = ++passCounter_; }
   static void EndLayoutPass() { layoutPass_ = 0; }
+  // A layout value set during a pass (from a hook the pass woke) makes the rectangles cached so far stale.
+  static void ForgetPassRects() {
+    if (layoutPass_ != 0) layoutPass_ = ++passCounter_;
+  }
   static inline uint64_t layoutPass_ = 0;  // the running pass, 0 when none runs
   static inline uint64_t passCounter_ = 0;
   mutable uint64_t rectPass_ = 0;  // the pass passRect_ was computed in
@@ -102,6 +110,10 @@ class RectTransform final : public Component {
   void RefreshLinks() const;
   // Whether the Transform's local values changed since this object's position was last written.
   bool movedSinceApplied() const;
+  // Whether ApplySelf would write anything new: never laid out, laid out in another parent or in a parent
+  // rectangle of another size or pivot since, or moved by code. Everything else this object's position
+  // depends on goes through a setter, which lays the subtree out at once.
+  bool needsLayout() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -114,9 +126,24 @@ class RectTransform final : public Component {
   mutable Vector2 writtenPosition_{0, 0};  // the local x, y it wrote last
   mutable const Transform* writtenParent_ = nullptr;  // the parent it was laid out in then
   uint64_t appliedVersion_ = 0;  // the Transform's localVersion() after the last ApplySelf
+  // Which parent, and which parent rectangle, the last ApplySelf placed this object in. The parent is known
+  // by a serial number rather than its address, which a new object may reuse once the old one is freed.
+  static inline uint64_t serialCounter_ = 0;
+  const uint64_t serial_ = ++serialCounter_;
+  uint64_t appliedParentSerial_ = 0;  // 0: never placed in a parent
+  UIRect appliedParentRect_;
   mutable uint64_t linksVersion_ = 0;  // SceneObject::structureVersion() the two links below were found at
   mutable Canvas* drivingCanvas_ = nullptr;
   mutable RectTransform* layoutParent_ = nullptr;
+  // What the two links depend on, so a change of structure elsewhere in the scene (every object a builder
+  // makes moves the global version on) does not send every node back to its component look-ups: the parent
+  // Transform and both objects' component versions. An object with a Canvas of its own also depends on
+  // every ancestor (whether it is a root), so it always looks again.
+  mutable bool linkStampsValid_ = false;
+  mutable bool hasOwnCanvas_ = false;
+  mutable const Transform* linkedParent_ = nullptr;
+  mutable uint64_t ownComponentsVersion_ = 0;
+  mutable uint64_t parentComponentsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 // clamped to [0, 1]; along an axis where the content is not larger than the viewport the position
 // reads 0 and setting it does nothing. Dragging on the view scrolls the enabled axes within bounds.
 // The content is expected to sit directly under the viewport (offsets are in the viewport's units).
+// Awake gives the viewport a RectMask (when it has none), so the content shows only inside the view; a viewport
+// set after Awake needs its own.
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +32,11 @@ class ScrollRect final : public PointerHandler {
   void SetNormalizedPosition(Vector2 v);
 
   void OnDrag(const PointerEventData& data) override;
+
+  // Scrolls the enabled axes by the least amount that shows `target` (an object below the content) whole in
+  // the view, or its lower-left part when it is larger than the view; within the content's bounds, as a
+  // drag would. Returns whether it moved the content.
+  bool ScrollIntoView(const RectTransform& target);
 
  private:
   RectTransform* viewRect() const;

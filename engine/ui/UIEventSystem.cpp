@@ -6,7 +6,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
 
@@ -19,6 +21,8 @@ namespace {
 void CollectHits(const Transform& t, Vector2 point, std::vector<Graphic*>& hits) {
   const SceneObject& object = t.gameObject();
   if (!object.activeInHierarchy()) return;
+  // Outside a mask nothing at or below it is hit, as nothing there is drawn.
+  if (const RectMask* mask = RectMask::EnabledOn(object); mask && !mask->ScreenClipRect().Contains(point)) return;
   for (Graphic* g : object.GetComponents<Graphic>())
     if (g->IsRaycastHit(point)) hits.push_back(g);
   for (const Transform* child : t.children())
@@ -37,8 +41,17 @@ std::optional<Vector2> UIEventSystem::ScreenCenterOf(const std::string& objectNa
   World* world = World::TryCurrent();
   Scene* scene = world ? world->scenes().active() : nullptr;
   if (!scene) return std::nullopt;
-  for (RectTransform* rt : scene->FindObjectsOfType<RectTransform>())
-    if (rt->gameObject().name() == objectName && rt->canvas()) return rt->ScreenRect().center();
+  for (RectTransform* rt : scene->FindObjectsOfType<RectTransform>()) {
+    if (rt->gameObject().name() != objectName || !rt->canvas()) continue;
+    // A row scrolled out of its list's view cannot be tapped: scroll it in first, as a player would.
+    for (Transform* t = rt->transform().parent(); t; t = t->parent()) {
+      const RectMask* mask = RectMask::EnabledOn(t->gameObject());
+      ScrollRect* scroll = t->gameObject().GetComponent<ScrollRect>();
+      if (mask && scroll && scroll->enabled() && !mask->ScreenClipRect().Contains(rt->ScreenRect().center()))
+        scroll->ScrollIntoView(*rt);
+    }
+    return rt->ScreenRect().center();
+  }
   return std::nullopt;
 }
 

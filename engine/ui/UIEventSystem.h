@@ -37,7 +37,8 @@ class UIEventSystem final : public SceneSystem {
 
   // The pixel centre of the first active UI object (an object laid out on a canvas) of that name in
   // the active scene, in creation order; empty when there is none. Scripted "press OBJECT" taps there
-  // and hits whatever is on top at that point.
+  // and hits whatever is on top at that point. An object whose centre a scroll view's mask hides is first
+  // scrolled into that view.
   static std::optional<Vector2> ScreenCenterOf(const std::string& objectName);
 
   void OnInputLatched() override;

@@ -2,6 +2,7 @@
 
 #include "game/cards/CardsHandler.h"
 #include "game/helpers/JsonElements.h"
+#include "game/helpers/JsonText.h"
 
 #include <algorithm>
 #include <limits>
@@ -89,6 +90,16 @@ void to_json(nlohmann::ordered_json& j, const Card::SaveUnit& unit) {
   j["id"] = unit.id;
   j["count"] = unit.count;
   j["level"] = unit.level;
+}
+
+void AppendJsonText(std::string& out, const Card::SaveUnit& unit) {
+  out += "{\"id\":";
+  Helpers::AppendJsonText(out, unit.id);
+  out += ",\"count\":";
+  Helpers::AppendJsonText(out, unit.count);
+  out += ",\"level\":";
+  Helpers::AppendJsonText(out, unit.level);
+  out += '}';
 }
 
 void from_json(const nlohmann::ordered_json& j, Card::SaveUnit& unit) {

@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
 #include "game/helpers/JsonElements.h"
+#include "game/helpers/JsonText.h"
 
 namespace Korvel::Helpers {
 
@@ -68,6 +69,18 @@ class SerializedList {
 
   // The saved text of this list.
   std::string ToJsonText() const {
+    if constexpr (WritesJsonText<T>) {
+      std::string text;
+      // About a dozen characters per integer record member; one reallocation at worst.
+      text.reserve(12 + list->size() * 16);
+      text += "{\"list\":[";
+      for (size_t k = 0; k < list->size(); ++k) {
+        if (k != 0) text += ',';
+        AppendJsonText(text, (*list)[k]);
+      }
+      text += "]}";
+      return text;
+    }
     nlohmann::ordered_json elements = nlohmann::ordered_json::array();
     for (const T& item : *list) elements.push_back(item);
     nlohmann::ordered_json root = nlohmann::ordered_json::object();

@@ -20,10 +20,8 @@ void CardGridLayout::Apply() {
     const int col = static_cast<int>(i) % cols;
     const int row = static_cast<int>(i) / cols;
     RectTransform& r = RectTransform::Ensure(children[i]->gameObject());
-    r.SetAnchors({0, 1}, {0, 1});
-    r.SetPivot({0, 1});
-    r.SetAnchoredPosition({padding + col * (cellSize.x + spacing.x), -(padding + row * (cellSize.y + spacing.y))});
-    r.SetSizeDelta(cellSize);
+    r.SetLayout({0, 1}, {0, 1}, {0, 1},
+                {padding + col * (cellSize.x + spacing.x), -(padding + row * (cellSize.y + spacing.y))}, cellSize);
   }
   const int rows = (static_cast<int>(children.size()) + cols - 1) / cols;
   RectTransform& self = RectTransform::Ensure(gameObject());

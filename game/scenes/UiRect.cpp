@@ -6,9 +6,6 @@ SceneObject& UiRect(Scene& scene, const std::string& name, Transform& parent, Ve
                     Vector2 position, Vector2 size, Vector2 pivot) {
   SceneObject& o = scene.CreateObject(name, &parent);
   RectTransform& r = RectTransform::Ensure(o);
-  r.SetAnchors(anchorMin, anchorMax);
-  r.SetPivot(pivot);
-  r.SetAnchoredPosition(position);
-  r.SetSizeDelta(size);
+  r.SetLayout(anchorMin, anchorMax, pivot, position, size);
   return o;
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/gl/UiClip.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -72,7 +74,7 @@ bool UiMesher::MeshCanvases(Scene& scene, std::vector<UiVertex>& out) {
     if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : roots) Walk(c->transform(), false, out);
+  for (Canvas* c : roots) Walk(c->transform(), false, nullptr, out);
   return !full_;
 }
 
@@ -87,17 +89,28 @@ bool UiMesher::MeshWorldGraphics(Scene& scene, std::vector<UiVertex>& out) {
   return !full_;
 }
 
-void UiMesher::Walk(Transform& t, bool greyed, std::vector<UiVertex>& out) {
+void UiMesher::Walk(Transform& t, bool greyed, const UIRect* clip, std::vector<UiVertex>& out) {
   SceneObject& object = t.gameObject();
   if (!object.activeInHierarchy()) return;
   if (const Button* b = object.GetComponent<Button>(); b && b->enabled() && !b->interactable) greyed = true;
+  UIRect masked;
+  if (const RectMask* mask = RectMask::EnabledOn(object)) {
+    masked = clip ? Intersect(*clip, mask->ScreenClipRect()) : mask->ScreenClipRect();
+    clip = &masked;
+  }
   const Matrix4& m = t.localToWorldMatrix();
+  const size_t first = out.size();
   for (const auto& component : object.components()) {
     if (!component->IsAlive() || !component->enabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(component.get())) MeshImage(*image, m, greyed, out);
+    if (auto* image = dynamic_cast<const Image*>(component.get())) {
+      // An image never draws outside its rectangle: one wholly outside the clip costs no vertices.
+      if (clip && Intersect(*clip, image->rectTransform().ScreenRect()).width <= 0) continue;
+      MeshImage(*image, m, greyed, out);
+    }
     if (auto* text = dynamic_cast<const Text*>(component.get())) MeshText(*text, m, true, out);
   }
-  for (Transform* child : t.children()) Walk(*child, greyed, out);
+  if (clip && out.size() > first) ClipTriangles(out, first, *clip);
+  for (Transform* child : t.children()) Walk(*child, greyed, clip, out);
 }
 
 void UiMesher::MeshImage(const Image& image, const Matrix4& m, bool greyed, std::vector<UiVertex>& out) {

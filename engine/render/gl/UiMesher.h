@@ -4,11 +4,13 @@
 // active objects with enabled components. Screen-space vertices are in pixels (origin bottom left); the
 // free-standing labels and images out in the world are meshed separately, in world units.
 // Every vertex says which atlas it samples (sprites or text) so a whole canvas is one draw call and the
-// hierarchy order survives. Images under a button that is not interactable are marked to be drawn grey.
+// hierarchy order survives. What lies under a RectMask is clipped to it here, on the CPU (see UiClip), so
+// masks cost no draw calls. Images under a button that is not interactable are marked to be drawn grey.
 // No GL here.
 #include "engine/core/Math.h"
 #include "engine/render/gl/SpriteAtlas.h"
 #include "engine/render/gl/TextCache.h"
+#include "engine/ui/RectTransform.h"
 
 #include <set>
 #include <string>
@@ -50,7 +52,8 @@ class UiMesher {
   void MeshText(const Text& text, const Matrix4& toOutput, bool screenSpace, std::vector<UiVertex>& out);
 
  private:
-  void Walk(Transform& t, bool greyed, std::vector<UiVertex>& out);
+  // `clip`: the overlap of the masks above, in screen pixels; null when none.
+  void Walk(Transform& t, bool greyed, const UIRect* clip, std::vector<UiVertex>& out);
   const SpriteInfo& Sprite(const std::string& id);
 
   const SpriteAtlas& sprites_;

@@ -163,3 +163,71 @@ TEST_F(LayoutRefresh, CanvasesMadeOrDestroyedLaterAreHitOrNot) {
 }
 
 }  // namespace
+
+// After a change of the scene's structure the pass lays out only what changed; a full layout of the same tree
+// right after must move nothing.
+TEST_F(LayoutRefresh, APartialPassAfterAStructureChangeEqualsAFullLayout) {
+  struct Tree {
+    Canvas* canvas;
+    RectTransform* left;   // bottom left, 300 x 200
+    RectTransform* right;  // at (600, 100), 200 x 300, with a stretched child
+    RectTransform* stretched;
+    RectTransform* hidden;  // inactive, under the left panel
+  };
+  struct Case {
+    const char* name;
+    void (*change)(TestWorld&, Tree&);
+  };
+  const Case cases[] = {
+      {"a child added under a parent moved by code",
+       [](TestWorld& w, Tree& t) {
+         t.left->transform().SetLocalPosition(t.left->transform().localPosition() + Vector3(40, 25, 0));
+         auto& added = w.scene().CreateObject("added", &t.left->transform()).AddComponent<RectTransform>();
+         added.gameObject().AddComponent<Image>();
+       }},
+      {"a subtree moved to a parent of another size",
+       [](TestWorld&, Tree& t) { t.stretched->transform().SetParent(&t.left->transform(), false); }},
+      {"a parent's anchors changed, then a child added under it",
+       [](TestWorld& w, Tree& t) {
+         t.right->SetAnchors({0.5f, 0.f}, {1.f, 1.f});
+         w.scene().CreateObject("added", &t.right->transform()).AddComponent<RectTransform>();
+       }},
+      {"an object activated after its parent grew",
+       [](TestWorld&, Tree& t) {
+         t.left->SetSizeDelta({500, 400});
+         t.hidden->gameObject().SetActive(true);
+       }},
+      {"a subtree moved keeping its place on screen",
+       [](TestWorld& w, Tree& t) {
+         auto& inner = w.scene().CreateObject("inner", &t.stretched->transform()).AddComponent<RectTransform>();
+         inner.SetAnchors({0, 0}, {1, 1});
+         w.scene().CreateObject("leaf", &inner.transform()).AddComponent<RectTransform>().SetAnchors({1, 1}, {1, 1});
+         w.Frame();
+         inner.transform().SetParent(&t.left->transform(), true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw.EmptyScene();
+    Tree t{};
+    t.canvas = &MakeCanvas(tw.scene());
+    t.left = &MakeRect(tw.scene(), "left", t.canvas->transform(), {0, 0, 300, 200});
+    t.right = &MakeRect(tw.scene(), "right", t.canvas->transform(), {600, 100, 200, 300});
+    t.stretched = &tw.scene().CreateObject("stretched", &t.right->transform()).AddComponent<RectTransform>();
+    t.stretched->SetAnchors({0.1f, 0.2f}, {0.9f, 0.8f});
+    tw.scene().CreateObject("corner", &t.stretched->transform()).AddComponent<RectTransform>().SetAnchors({1, 1},
+                                                                                                           {1, 1});
+    t.hidden = &tw.scene().CreateObject("hidden", &t.left->transform()).AddComponent<RectTransform>();
+    t.hidden->SetAnchors({1, 1}, {1, 1});
+    t.hidden->gameObject().SetActive(false);
+    tw.Frame();
+    c.change(tw, t);
+    tw.Frame();
+    std::vector<RectTransform*> all = tw.scene().FindObjectsOfType<RectTransform>(true);
+    std::vector<Vector3> partial;
+    for (RectTransform* rt : all) partial.push_back(rt->transform().position());
+    t.canvas->Refresh();
+    for (size_t k = 0; k < all.size(); ++k)
+      EXPECT_EQ(all[k]->transform().position(), partial[k]) << all[k]->gameObject().name();
+  }
+}

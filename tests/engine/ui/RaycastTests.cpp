@@ -111,4 +111,20 @@ TEST_F(Raycast, PointerOverUiFollowsThePointer) {
   }
 }
 
+// A row scrolled out of a list's view is not drawn, so it cannot be pressed either; inside the view it can.
+TEST_F(Raycast, NothingOutsideAScrollViewsViewportIsHit) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  MakeImage(tw.scene(), "behind", canvas.transform(), {0, 0, 1000, 500});
+  Image& view = MakeImage(tw.scene(), "view", canvas.transform(), {100, 100, 400, 200});  // x 100..500, y 100..300
+  view.gameObject().AddComponent<ScrollRect>();
+  MakeImage(tw.scene(), "row", view.transform(), {0, 150, 400, 100});  // y 250..350 on screen: half inside
+  tw.Frame();
+  EXPECT_EQ(TopAt({300, 275}), "row") << "the part inside the view";
+  EXPECT_EQ(TopAt({300, 325}), "behind") << "the part outside the view";
+  EXPECT_EQ(TopAt({300, 200}), "view");
+  view.gameObject().GetComponent<RectMask>()->SetEnabled(false);
+  EXPECT_EQ(TopAt({300, 325}), "row") << "a disabled mask clips nothing";
+}
+
 }  // namespace
+

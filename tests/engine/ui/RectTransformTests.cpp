@@ -55,6 +55,18 @@ TEST(RectTransform, AnchorsPivotAndOffsetsPlaceTheRectangle) {
       const Vector3 pos = rt.transform().position();
       EXPECT_NEAR(pos.x, (e.x + c.pivot.x * e.width) * scale, 1e-3f);
       EXPECT_NEAR(pos.y, (e.y + c.pivot.y * e.height) * scale, 1e-3f);
+
+      // The five values set at once place it and its stretched child the same, a move made before included.
+      auto& child = tw.scene().CreateObject("child", &rt.transform()).AddComponent<RectTransform>();
+      child.SetAnchors({0.25f, 0}, {1, 0.5f});
+      auto& same = tw.scene().CreateObject("same", &canvas.transform()).AddComponent<RectTransform>();
+      auto& sameChild = tw.scene().CreateObject("child", &same.transform()).AddComponent<RectTransform>();
+      sameChild.SetAnchors({0.25f, 0}, {1, 0.5f});
+      same.transform().SetLocalPosition(Vector3(33, 44, 0));
+      same.SetLayout(c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
+      EXPECT_EQ(same.transform().position(), rt.transform().position());
+      EXPECT_EQ(sameChild.transform().position(), child.transform().position());
+      ExpectRect(sameChild.ScreenRect(), child.ScreenRect(), 0);
     }
   }
 }

@@ -74,6 +74,38 @@ TEST(ScreenCenterOf, ATapThereHitsWhateverIsOnTop) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A row of a list that its view hides is scrolled in before the tap, the least way; a row in view stays.
+TEST(ScreenCenterOf, ARowScrolledOutOfItsListIsScrolledInAndTapped) {
+  TestWorld tw;
+  tw.world().screenWidth = 1000;
+  tw.world().screenHeight = 500;
+  tw.EmptyScene();
+  Canvas& canvas = MakeCanvas(tw.scene());
+  Image& view = MakeImage(tw.scene(), "view", canvas.transform(), {100, 100, 300, 200});  // y 100..300
+  ScrollRect& scroll = view.gameObject().AddComponent<ScrollRect>();
+  scroll.horizontal = false;
+  RectTransform& content = MakeRect(tw.scene(), "content", view.transform(), {0, -800, 300, 1000});  // top at 200
+  scroll.content = &content;
+  int clicks[10] = {};
+  for (int k = 0; k < 10; ++k)  // rows of 100 from the top of the content down
+    MakeButton(tw.scene(), "Row" + std::to_string(k), content.transform(), {0, 900.f - 100.f * k, 300, 100}, clicks[k]);
+  tw.Frame();
+  ASSERT_NEAR(scroll.verticalNormalizedPosition(), 1, 1e-4f) << "the list starts at its top";
+
+  const std::optional<Vector2> inView = UIEventSystem::ScreenCenterOf("Row1");
+  ASSERT_TRUE(inView.has_value());
+  EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1, 1e-4f) << "a row in view does not scroll the list";
+
+  const std::optional<Vector2> p = UIEventSystem::ScreenCenterOf("Row6");
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NEAR(p->y, 150, 1e-3f) << "the row's bottom edge at the view's";
+  tw.Tap(p->x, p->y);
+  EXPECT_EQ(clicks[6], 1);
+  const std::optional<Vector2> back = UIEventSystem::ScreenCenterOf("Row0");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_NEAR(back->y, 250, 1e-3f) << "scrolled back up, the row's top edge at the view's";
+}
+
 TEST(ScrollRectPositions, NormalizedPositionsMoveTheContent) {
   TestWorld tw;
   tw.world().screenWidth = 1000;

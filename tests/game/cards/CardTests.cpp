@@ -130,4 +130,52 @@ TEST(CardSaveUnit, SavesAsItsThreeMembersInOrder) {
   EXPECT_FALSE((Korvel::Helpers::SerializedList<Card::SaveUnit>::FromJsonText(R"({"list":[{"id":4,"count":2}]})", error)));
 }
 
+// The collection writes its records straight into the text: byte for byte what dumping the JSON values gives,
+// so a save written either way reads the same and a save loaded and written again is unchanged.
+TEST(CardSaveUnit, WrittenTextIsExactlyTheDumpedJson) {
+  using List = Korvel::Helpers::SerializedList<Card::SaveUnit>;
+  const std::vector<Card::SaveUnit> cases[] = {
+      {},
+      {Card::SaveUnit(0, 0, 0)},
+      {Card::SaveUnit(-1, -20, -300), Card::SaveUnit(INT32_MIN, INT32_MAX, 7)},
+      {Card::SaveUnit(99, 1000, 4), Card::SaveUnit(5, 2, 0), Card::SaveUnit(12, 0, 1)},
+  };
+  for (const std::vector<Card::SaveUnit>& units : cases) {
+    List list;
+    nlohmann::ordered_json elements = nlohmann::ordered_json::array();
+    for (const Card::SaveUnit& u : units) {
+      list.Add(u);
+      elements.push_back(u);
+    }
+    const std::string dumped = nlohmann::ordered_json{{"list", elements}}.dump();
+    EXPECT_EQ(list.ToJsonText(), dumped);
+    std::string error;
+    std::optional<List> back = List::FromJsonText(dumped, error);
+    ASSERT_TRUE(back.has_value()) << error;
+    EXPECT_EQ(*back->list, units);
+    EXPECT_EQ(back->ToJsonText(), dumped) << "loading and saving again changes nothing";
+  }
+  // A hundred records, as a full collection saves them.
+  List hundred;
+  nlohmann::ordered_json elements = nlohmann::ordered_json::array();
+  for (int k = 0; k < 100; ++k) {
+    hundred.Add(Card::SaveUnit(k, k * 37 % 1001, k % 9 - 1));
+    elements.push_back(hundred[k]);
+  }
+  EXPECT_EQ(hundred.ToJsonText(), (nlohmann::ordered_json{{"list", elements}}.dump()));
+}
+
+TEST(SavedIntList, WrittenTextIsExactlyTheDumpedJsonForEveryWidth) {
+  const auto check = [](auto values) {
+    using Int = typename decltype(values)::value_type;
+    Korvel::Helpers::SerializedList<Int> list;
+    for (Int v : values) list.Add(v);
+    EXPECT_EQ(list.ToJsonText(), (nlohmann::ordered_json{{"list", values}}.dump()));
+  };
+  check(std::vector<int64_t>{INT64_MIN, -1, 0, INT64_MAX});
+  check(std::vector<uint64_t>{0, UINT64_MAX});
+  check(std::vector<uint8_t>{0, 7, 255});
+  check(std::vector<int16_t>{INT16_MIN, INT16_MAX});
+}
+
 }  // namespace

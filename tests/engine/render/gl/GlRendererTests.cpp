@@ -187,6 +187,41 @@ TEST_F(GlRendererTest, CanvasesDrawInSortingOrderAndChildrenOverParents) {
   ExpectNear(At(140, 60), {255, 255, 255}, 1, "child over its parent");
 }
 
+// A scroll view's rows show only inside its viewport, a row half inside shows its inside half, and the
+// masked canvas is still one draw call.
+TEST_F(GlRendererTest, AScrollViewShowsItsRowsOnlyInsideItsViewport) {
+  Canvas& canvas = MakeCanvas();
+  MakeImage(canvas, {0, 0, kWidth, kHeight}, Color::Black());
+  Image& view = MakeImage(canvas, {40, 30, 80, 60}, Color(0, 0, 0.5f, 1));  // x 40..120, y 30..90
+  view.gameObject().AddComponent<ScrollRect>();
+  const struct {
+    UIRect rect;  // in the viewport's units (its bottom-left corner at 0, 0)
+    Color color;
+  } rows[] = {
+      {{10, 10, 60, 20}, Color::Red()},     // inside
+      {{10, 50, 60, 30}, Color::Green()},   // crosses the top edge: y 80..110 on screen
+      {{10, 70, 60, 30}, Color::White()},   // wholly above
+      {{-30, 35, 20, 10}, Color::White()},  // wholly to the left
+  };
+  for (const auto& row : rows) {
+    auto& o = tw.scene().CreateObject("row", &view.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition(row.rect.min());
+    rt.SetSizeDelta(row.rect.size());
+    o.AddComponent<Image>().color = row.color;
+  }
+  Draw();
+  ExpectNear(At(80, 50), {255, 0, 0}, 1, "the row inside");
+  ExpectNear(At(80, 85), {0, 255, 0}, 1, "the inside half of the row on the edge");
+  ExpectNear(At(80, 95), {0, 0, 0}, 1, "its outside half");
+  ExpectNear(At(80, 105), {0, 0, 0}, 1, "the row above the view");
+  ExpectNear(At(20, 70), {0, 0, 0}, 1, "the row left of the view");
+  ExpectNear(At(45, 35), {0, 0, 128}, 2, "the viewport's own background");
+  EXPECT_EQ(renderer->lastFrame().drawCalls, 1);
+}
+
 TEST_F(GlRendererTest, FilledImageShowsOnlyItsFraction) {
   Canvas& canvas = MakeCanvas();
   Image& bar = MakeImage(canvas, {0, 0, kWidth, kHeight}, Color::White());
