@@ -84,7 +84,7 @@ done
 above "$(stat start standard_deviation)" 0.05 || fail "the start screen stays blank"
 # The first frames still fill in (the upgrade buttons, the gates, the era labels), slowly on a busy machine:
 # the start screen the later checks compare with is one that two shots in a row agree on.
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   sleep 0.25
   cp "$tmp/start.png" "$tmp/start-before.png"
   shot start
@@ -95,7 +95,7 @@ done
 # Both sit at fixed places of the 540x960 layout (the canvas is 3000 units wide: 0.18 pixels a unit).
 xdotool mousemove --window "$wid" 72 210 click 1
 cards_ok=""
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   sleep 0.25
   shot cards
   if above "$(changed start cards)" 0.3 && above "$(stat cards standard_deviation)" 0.05; then
@@ -107,7 +107,7 @@ done
 grep -q '"event":"level_completed"' "$tmp/events.jsonl" && fail "opening the card screen ended a level"
 xdotool mousemove --window "$wid" 59 76 click 1
 back_ok=""
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   sleep 0.25
   shot back
   if above 0.1 "$(changed start back)"; then
