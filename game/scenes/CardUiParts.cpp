@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/UiParts.h"
 #include "game/scenes/UiRect.h"
 
 using namespace engine;
@@ -13,23 +14,14 @@ SceneObject& Stretch(Scene& s, const std::string& name, Transform& parent, Vecto
 }
 
 Image& Picture(SceneObject& o, Color color, const std::string& sprite, bool raycastTarget) {
-  Image& img = o.AddComponent<Image>();
-  img.sprite = sprite;
-  img.color = color;
-  img.raycastTarget = raycastTarget;
+  Image& img = AddImage(o, sprite, color, raycastTarget);
   if (sprite == "button" || sprite == "pill") img.type = Image::Type::Sliced;
   return img;
 }
 
 Text& Label(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax, int size,
             const std::string& text, Color color) {
-  Text& t = Stretch(s, name, parent, anchorMin, anchorMax).AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.raycastTarget = false;
-  return t;
+  return AddLabel(Stretch(s, name, parent, anchorMin, anchorMax), text, size, color);
 }
 
 Button& PushButton(Scene& s, const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,

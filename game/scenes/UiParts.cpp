@@ -16,9 +16,7 @@ Image& AddImage(SceneObject& o, const std::string& sprite, Color color, bool ray
   return img;
 }
 
-Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::string& text, int size,
-              Vector2 position, Vector2 box, Color color) {
-  SceneObject& o = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
+Text& AddLabel(SceneObject& o, const std::string& text, int size, Color color) {
   Text& t = o.AddComponent<Text>();
   t.text = text;
   t.fontSize = size;
@@ -26,6 +24,11 @@ Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::s
   t.alignment = TextAnchor::MiddleCenter;
   t.raycastTarget = false;
   return t;
+}
+
+Text& AddText(Scene& s, const std::string& name, Transform& parent, const std::string& text, int size,
+              Vector2 position, Vector2 box, Color color) {
+  return AddLabel(UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box), text, size, color);
 }
 
 Button& AddButton(Scene& s, const std::string& name, Transform& parent, Vector2 position, Vector2 size,

@@ -11,6 +11,8 @@
 engine::SceneObject& FullScreen(engine::Scene& s, const std::string& name, engine::Transform& parent);
 engine::Image& AddImage(engine::SceneObject& o, const std::string& sprite, engine::Color color,
                         bool raycastTarget = false);
+// A centred label on `o` that takes no taps: the look of every text the builders make.
+engine::Text& AddLabel(engine::SceneObject& o, const std::string& text, int size, engine::Color color);
 // A label centred on a point of its parent (anchored at the parent's centre).
 engine::Text& AddText(engine::Scene& s, const std::string& name, engine::Transform& parent, const std::string& text,
                       int size, engine::Vector2 position, engine::Vector2 box, engine::Color color = engine::Color::White());
