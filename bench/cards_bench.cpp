@@ -130,6 +130,8 @@ class RawStore {
     sqlite3_finalize(writeText_);
     sqlite3_close(db_);
   }
+  void Begin() { sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
+  bool Commit() { return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
   bool WriteInt(const std::string& key, int32_t value) {
     sqlite3_bind_text(writeInt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(writeInt_, 2, value);
@@ -164,10 +166,13 @@ void BM_RawCollectionWrite(benchmark::State& state) {
     int32_t value = 0;
     for (auto _ : state) {
       ++value;
+      // One transaction, as the collection saves its four values together.
+      raw.Begin();
       benchmark::DoNotOptimize(raw.WriteText("BenchCardLevels", levelText));
       benchmark::DoNotOptimize(raw.WriteInt("BenchBoughtCardscount", value));
       benchmark::DoNotOptimize(raw.WriteInt("BenchBoughtCardslevel", value));
       benchmark::DoNotOptimize(raw.WriteText("BenchEquippedCards", slotText));
+      benchmark::DoNotOptimize(raw.Commit());
     }
   }
   RemoveStore(path);

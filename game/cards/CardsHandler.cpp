@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -266,11 +267,16 @@ void CardsHandler::Save() {
       levels.Add(card->GetSaveUnit());
   }
   for (const Card::SaveUnit& unknown : unknownSavedCards_) levels.Add(unknown);
-  levels.Save(Key(SaveLoadManager::cardLevels));
-  SaveLoadManager::SetCardCounter(Key(SaveLoadManager::boughtCards), boughtCardCounter, boughtCardLevel);
   Helpers::SerializedList<int32_t> slots;
   for (const EquipSlot& slot : equipSlots) slots.Add(slot.CardID());
-  slots.Save(Key(SaveLoadManager::equippedCards));
+  // The levels, the bought-card counter and the slots change together: a kill at any instant leaves the
+  // collection as it was or as it is now, never a card equipped that its saved levels do not own yet.
+  engine::Prefs::WriteTogether([&] {
+    levels.Save(Key(SaveLoadManager::cardLevels));
+    SaveLoadManager::SetCardCounter(Key(SaveLoadManager::boughtCards), boughtCardCounter, boughtCardLevel);
+    slots.Save(Key(SaveLoadManager::equippedCards));
+    return true;
+  });
 }
 
 void CardsHandler::Load() {
