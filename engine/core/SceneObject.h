@@ -131,8 +131,10 @@ T* SceneObject::GetComponent() const {
     // Nothing derives from a final type, so only an exact match can be one: a type_info comparison is a
     // pointer compare where dynamic_cast walks the class hierarchy (the UI's layout asks for its
     // RectTransform this way for every object it visits).
-    for (const auto& c : components_)
-      if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c.get());
+    for (const auto& c : components_) {
+      const Component& component = *c;  // named first: typeid of `*c` would read as a side effect to clang
+      if (typeid(component) == typeid(T) && c->IsAlive()) return static_cast<T*>(c.get());
+    }
     return nullptr;
   } else {
     for (const auto& c : components_)
