@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "RawPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ThreadClock.h"
 #include "engine/store/KeyValueStore.h"
@@ -39,21 +40,9 @@ using Korvel::Cards::CardsHandler;
 
 namespace {
 
-fs::path BenchDir() {
-  const char* env = std::getenv("FISTLINE_BENCH_DIR");
-  fs::path dir = env ? fs::path(env) : fs::temp_directory_path();
-  dir /= "fistline-cards-bench";
-  fs::create_directories(dir);
-  return dir;
-}
+using bench::RemoveStore;
 
-void RemoveStore(const fs::path& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    fs::path p = path;
-    p += suffix;
-    fs::remove(p);
-  }
-}
+fs::path BenchDir() { return bench::BenchDir("fistline-cards-bench"); }
 
 std::shared_ptr<Korvel::Cards::CardDB> Catalogue(int count) {
   auto db = std::make_shared<Korvel::Cards::CardDB>();
@@ -109,49 +98,6 @@ struct LibraryWorld {
   }
 };
 
-// The same table and settings the store uses, driven by hand.
-class RawStore {
- public:
-  explicit RawStore(const fs::path& path) {
-    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_,
-                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-                 "('int','float','string')), value NOT NULL)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'int', ?2)", -1, &writeInt_,
-                       nullptr);
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)", -1,
-                       &writeText_, nullptr);
-  }
-  ~RawStore() {
-    sqlite3_finalize(writeInt_);
-    sqlite3_finalize(writeText_);
-    sqlite3_close(db_);
-  }
-  void Begin() { sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
-  bool Commit() { return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
-  bool WriteInt(const std::string& key, int32_t value) {
-    sqlite3_bind_text(writeInt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(writeInt_, 2, value);
-    const bool ok = sqlite3_step(writeInt_) == SQLITE_DONE;
-    sqlite3_reset(writeInt_);
-    return ok;
-  }
-  bool WriteText(const std::string& key, const std::string& value) {
-    sqlite3_bind_text(writeText_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(writeText_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    const bool ok = sqlite3_step(writeText_) == SQLITE_DONE;
-    sqlite3_reset(writeText_);
-    return ok;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* writeInt_ = nullptr;
-  sqlite3_stmt* writeText_ = nullptr;
-};
 
 void BM_RawCollectionWrite(benchmark::State& state) {
   // The texts a 100-card collection with copies and levels saves, made once beforehand.
@@ -162,7 +108,7 @@ void BM_RawCollectionWrite(benchmark::State& state) {
   const fs::path path = BenchDir() / "raw.db";
   RemoveStore(path);
   {
-    RawStore raw(path);
+    bench::RawPrefs raw(path);
     int32_t value = 0;
     for (auto _ : state) {
       ++value;
