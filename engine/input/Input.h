@@ -3,7 +3,7 @@
 // frame's "down" and "up" events. The platform feeds it from SDL events; tests and --input scripts feed
 // it directly. Pointer positions are pixels with the origin at the bottom left; the first touch is the
 // pointer. The "Mouse X"/"Mouse Y" axes are the pointer's motion this frame, in pixels.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/input/KeyCode.h"
 
 #include <array>
