@@ -1,17 +1,4 @@
 #pragma once
-// Everything of the engine core that game components use.
-#include "engine/core/Application.h"
-#include "engine/core/Component.h"
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/Prefab.h"
-#include "engine/core/Random.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
+// The umbrella moved to engine/ComponentApi.h; this name stays only until every include says so (it is to
+// become the engine instance's own header).
+#include "engine/ComponentApi.h"
