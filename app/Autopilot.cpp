@@ -1,26 +1,20 @@
 #include "Autopilot.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/ThreadClock.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/arm/MovementHandler.h"
-#include "game/cards/Card.h"
 #include "game/economy/SaveLoadManager.h"
-#include "game/helpers/SerializedList.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
 #include "game/run/Bomb.h"
 #include "game/run/FinishCube.h"
 #include "game/run/Gold.h"
 #include "game/run/Multiplier.h"
-#include "game/run/YearManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fmt/format.h>
 #include <vector>
 
 namespace app {
@@ -418,147 +412,6 @@ void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
   }
   fingerX_ = next;
   world.input().FeedPointerMove({fingerX_, fingerY});
-}
-
-AutoplaySummary Autopilot::Summarize(int completedLevels, uint64_t frames, const std::string& cardCatalogue) {
-  AutoplaySummary s;
-  s.levels = completedLevels;
-  s.level = SaveLoadManager::GetFakeLevel();
-  s.coins = SaveLoadManager::GetCurrency(ToString(CurrencyTypes::Coins));
-  s.years = YearManager::GetYear();
-  Korvel::Helpers::SerializedList<Korvel::Cards::Card::SaveUnit> saved;
-  saved.Load(cardCatalogue + std::string(SaveLoadManager::cardLevels));
-  for (int i = 0; i < saved.Count(); ++i)
-    if (saved[i].level > 0 || saved[i].count > 0) ++s.cards;
-  s.boughtCardLevel = SaveLoadManager::GetCardCounter(cardCatalogue + std::string(SaveLoadManager::boughtCards)).level;
-  s.diamonds = SaveLoadManager::GetCurrency(ToString(CurrencyTypes::Diamond));
-  s.frames = frames;
-  return s;
-}
-
-std::string Autopilot::SummaryJson(const AutoplaySummary& s) {
-  return fmt::format(
-      R"({{"levels":{},"level":{},"coins":{},"years":{},"cards":{},"boughtCardLevel":{},"diamonds":{},"frames":{}}})",
-      s.levels, s.level, s.coins, s.years, s.cards, s.boughtCardLevel, s.diamonds, s.frames);
-}
-
-namespace {
-
-// Resident and peak resident memory of this process in kB (0 where /proc is not there).
-struct Memory {
-  long rssKb = 0;
-  long peakKb = 0;
-};
-Memory ReadMemory() {
-  Memory m;
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return m;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    long value = 0;
-    if (std::sscanf(line, "VmRSS: %ld", &value) == 1) m.rssKb = value;
-    if (std::sscanf(line, "VmHWM: %ld", &value) == 1) m.peakKb = value;
-  }
-  std::fclose(f);
-  return m;
-}
-
-// The frame budget of a 30 fps phone.
-constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
-
-// Frame costs are the main thread's processor time: on a shared machine the wall clock also counts the
-// ticks the system gave to other programs. The wall clock's busiest frame is reported beside it.
-struct LevelTiming {
-  uint64_t frames = 0;
-  double cpuSeconds = 0;
-  double wallSeconds = 0;
-  double busiestFrameSeconds = 0;  // of the frames played (the tap up to the press that loads the next)
-  double busiestWallSeconds = 0;
-  double loadFrameSeconds = 0;     // the frame that built the next level's scene
-};
-
-}  // namespace
-
-AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional<double> seconds,
-                           const std::atomic<bool>& stopRequested, const AutoplayMeasure* measure) {
-  using Clock = std::chrono::steady_clock;
-  AutoplayResult result;
-  LevelTiming level;
-  bool wasPlaying = false;
-  int measured = 0;
-  double slowestSpeed = 0;
-  double busiestFrame = 0;
-  double busiestWall = 0;
-  double slowestLoad = 0;
-  Memory early;
-  Memory late;
-  for (;;) {
-    if (stopRequested.load() || pilot.finished() || world.quitRequested) break;
-    const double now = world.clock().realtime;
-    if (seconds && now + 1e-9 >= *seconds) break;
-    pilot.FeedInput(world);
-    const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 30;
-    const bool playing = pilot.playingLevel();
-    const uint64_t loadsBefore = world.scenes().loadCount();
-    const Clock::time_point before = measure ? Clock::now() : Clock::time_point{};
-    const double cpuBefore = measure ? engine::ThreadCpuSeconds() : 0;
-    world.Frame(1.0 / fps);
-    ++result.frames;
-    if (!measure) continue;
-    const double frameSeconds = engine::ThreadCpuSeconds() - cpuBefore;
-    const double wallSeconds = std::chrono::duration<double>(Clock::now() - before).count();
-    // The frame that builds the next scene counts in the level's speed (it ends the level), but its cost is
-    // a load, which is told apart from the frames of play.
-    const bool loaded = world.scenes().loadCount() != loadsBefore;
-    if (playing && !wasPlaying) level = LevelTiming{};
-    if (playing) {
-      ++level.frames;
-      level.cpuSeconds += frameSeconds;
-      level.wallSeconds += wallSeconds;
-      double& slot = loaded ? level.loadFrameSeconds : level.busiestFrameSeconds;
-      slot = std::max(slot, frameSeconds);
-      if (!loaded) level.busiestWallSeconds = std::max(level.busiestWallSeconds, wallSeconds);
-    }
-    if (!playing && wasPlaying) {
-      ++measured;
-      const double gameSeconds = static_cast<double>(level.frames) / fps;
-      const double speed = level.cpuSeconds > 0 ? gameSeconds / level.cpuSeconds : 0;
-      const Memory memory = ReadMemory();
-      if (measured == measure->earlyLevel) early = memory;
-      if (measured == measure->lateLevel) late = memory;
-      slowestSpeed = measured == 1 ? speed : std::min(slowestSpeed, speed);
-      busiestFrame = std::max(busiestFrame, level.busiestFrameSeconds);
-      busiestWall = std::max(busiestWall, level.busiestWallSeconds);
-      slowestLoad = std::max(slowestLoad, level.loadFrameSeconds);
-      std::fprintf(measure->out,
-                   "measure level %d: %.1f game s in %.1f ms on the main thread, %.1f ms wall (%.0fx real time), "
-                   "busiest frame %.3f ms (%.2f %% of 33 ms; %.3f ms wall), next scene built in %.3f ms, rss %ld kB, "
-                   "peak %ld kB\n",
-                   measured, gameSeconds, level.cpuSeconds * 1000, level.wallSeconds * 1000, speed,
-                   level.busiestFrameSeconds * 1000, 100 * level.busiestFrameSeconds / kFrameBudgetSeconds,
-                   level.busiestWallSeconds * 1000, level.loadFrameSeconds * 1000, memory.rssKb, memory.peakKb);
-    }
-    wasPlaying = playing;
-  }
-  if (measure && measured > 0) {
-    std::fprintf(measure->out,
-                 "measure: %d levels, slowest %.0fx real time, busiest frame %.3f ms (%.2f %% of 33 ms; %.3f ms wall), "
-                 "slowest scene build %.3f ms\n",
-                 measured, slowestSpeed, busiestFrame * 1000, 100 * busiestFrame / kFrameBudgetSeconds,
-                 busiestWall * 1000, slowestLoad * 1000);
-    if (early.rssKb > 0 && late.rssKb > 0)
-      std::fprintf(measure->out,
-                   "measure: memory at level %d rss %ld kB peak %ld kB; at level %d rss %ld kB peak %ld kB; "
-                   "growth rss %+ld kB peak %+ld kB\n",
-                   measure->earlyLevel, early.rssKb, early.peakKb, measure->lateLevel, late.rssKb, late.peakKb,
-                   late.rssKb - early.rssKb, late.peakKb - early.peakKb);
-    std::fflush(measure->out);
-  }
-  result.realSeconds = world.clock().realtime;
-  // The rest of the summary is read from the save file once the scene has closed.
-  result.summary.levels = pilot.completedLevels();
-  result.summary.frames = result.frames;
-  return result;
 }
 
 }  // namespace app

@@ -8,9 +8,7 @@
 #include "LibraryVisit.h"
 #include "engine/core/Ref.h"
 
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,17 +25,6 @@ class Gold;
 class FinishCube;
 
 namespace app {
-
-struct AutoplaySummary {
-  int levels = 0;      // levels completed during this run
-  int level = 0;       // the level number shown now ("fakeLevel")
-  int64_t coins = 0;   // the coin balance
-  int32_t years = 0;   // the saved years
-  int cards = 0;               // cards of the collection received at least once
-  int32_t boughtCardLevel = 0;  // the saved level of the pack draws
-  int64_t diamonds = 0;        // the diamond balance
-  uint64_t frames = 0;
-};
 
 class Autopilot {
  public:
@@ -61,11 +48,6 @@ class Autopilot {
 
   // The lateral position the finger is steering the character toward (for tests and the measuring mode).
   std::optional<float> steeringTarget() const { return targetX_; }
-
-  // The state of the save file now, as the one-line summary reports it; the collection's keys start with
-  // the catalogue's name.
-  static AutoplaySummary Summarize(int completedLevels, uint64_t frames, const std::string& cardCatalogue);
-  static std::string SummaryJson(const AutoplaySummary& summary);
 
  private:
   enum class Phase { WaitForScreen, Shop, Library, Start, Run, Finished, Loading };
@@ -121,24 +103,5 @@ class Autopilot {
   std::optional<LibraryVisit> visit_;
   int visitedAfter_ = 0;  // the completed-level count of the last visit to the card screen
 };
-
-struct AutoplayResult {
-  uint64_t frames = 0;
-  double realSeconds = 0;
-  AutoplaySummary summary;
-};
-
-// What the measuring mode reports, level by level, on the given stream.
-struct AutoplayMeasure {
-  std::FILE* out = stderr;
-  // Levels (counted from 1 in this run) whose memory is reported for comparison at the end.
-  int earlyLevel = 10;
-  int lateLevel = 100;
-};
-
-// Runs frames like the headless loop (1/targetFrameRate real seconds each, no sleeping) with the autopilot
-// at the controls, until it has played its levels, the time limit passes or a stop signal arrives.
-AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional<double> seconds,
-                           const std::atomic<bool>& stopRequested, const AutoplayMeasure* measure = nullptr);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // fistline: the game. With a display it opens a window; with --headless (or no display) it runs the
 // same game without one, driven by an --input script.
+#include "AutoplayLoop.h"
 #include "Autopilot.h"
 #include "CommandLine.h"
 #include "FilePathCheck.h"
@@ -226,10 +227,11 @@ int main(int argc, char* argv[]) {
   // Read back from the save file once the scene has closed, so the line says what a relaunch will find.
   std::optional<app::AutoplaySummary> summary;
   if (autoplay)
-    summary = app::Autopilot::Summarize(autoplay->summary.levels, autoplay->frames, gameAssets->cards.catalogue->Name());
+    summary = app::AutoplaySummary::FromSave(autoplay->summary.levels, autoplay->frames,
+                                             gameAssets->cards.catalogue->Name());
   engine::Prefs::Unbind();
   // The summary is the last line of the output, after anything the scene's end logged.
-  if (summary) std::cout << app::Autopilot::SummaryJson(*summary) << std::endl;
+  if (summary) std::cout << summary->ToJson() << std::endl;
   if (const int signal = gStopSignal.load())
     std::cerr << "fistline: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; everything is saved\n";
   return exitCode;
