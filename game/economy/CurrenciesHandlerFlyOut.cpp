@@ -1,4 +1,4 @@
-// The fly-out effects of CurrenciesHandler: pieces of a won amount that fly into the balance label and
+// CurrenciesHandler, its fly-out effects: pieces of a won amount that fly into the balance label and
 // credit their share when they land.
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
