@@ -16,6 +16,7 @@
 
 #include "engine/core/AssetFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ThreadHandOff.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/SaveFileLock.h"
@@ -32,7 +33,6 @@
 #include <iostream>
 #include <memory>
 #include <pthread.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -78,14 +78,21 @@ std::filesystem::path FindAssets(const std::string& given) {
   return dir / "assets";
 }
 
-// Starts `work` on a worker thread when one can be had, else leaves it to run at the first get().
-template <class Work>
-auto StartAhead(Work work) {
-  try {
-    return std::async(std::launch::async, std::move(work));
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, std::move(work));
-  }
+// What the start-up's worker makes of the asset files: a scene list of its own (the world takes it over once
+// the worker is done) and the assets its scenes are built from.
+struct RegisteredScenes {
+  engine::SceneRegistry scenes;
+  std::shared_ptr<const GameAssets> assets;
+};
+
+RegisteredScenes RegisterScenes(std::filesystem::path assets) {
+  RegisteredScenes registered;
+  registered.assets = RegisterGameScenes(registered.scenes, assets);
+  return registered;
+}
+
+std::unique_ptr<engine::KeyValueStore> OpenStore(std::string path, engine::KeyValueStoreOptions options) {
+  return std::make_unique<engine::KeyValueStore>(std::move(path), std::move(options));
 }
 
 }  // namespace
@@ -158,16 +165,13 @@ int main(int argc, char* argv[]) {
   // The save file opens on a worker while the assets are read and the window opens (SQLite checks the file
   // and starts its log, a few milliseconds of reads and disk flushes); nothing reads it before the first scene.
   std::future<std::unique_ptr<engine::KeyValueStore>> storeOpening =
-      StartAhead([path = options.savePath, storeOptions] {
-        return std::make_unique<engine::KeyValueStore>(path, storeOptions);
-      });
+      engine::FillAhead(&OpenStore, options.savePath, storeOptions);
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
-  // The level files are read and checked on a worker while the window opens (it only touches the scene
-  // registry; the window touches the screen size and the services).
-  std::future<std::shared_ptr<const GameAssets>> scenesRegistered =
-      StartAhead([&world, &assets] { return RegisterGameScenes(world.scenes(), assets); });
+  // The level files are read and checked on a worker while the window opens. The worker fills a scene list
+  // of its own and reaches nothing of the world, which the window meanwhile gives its screen size and services.
+  std::future<RegisteredScenes> scenesRegistered = engine::FillAhead(&RegisterScenes, assets);
 
 #if FISTLINE_WINDOW
   // The window comes before the first scene, so that scene's sounds are made on the real mixer.
@@ -187,7 +191,9 @@ int main(int argc, char* argv[]) {
 
   std::shared_ptr<const GameAssets> gameAssets;
   try {
-    gameAssets = scenesRegistered.get();
+    RegisteredScenes registered = scenesRegistered.get();
+    world.TakeScenes(std::move(registered.scenes));
+    gameAssets = std::move(registered.assets);
   } catch (const AssetError& e) {
     // A bad asset stops the program before any scene runs (a window that opened meanwhile closes again).
     std::cerr << "fistline: " << e.what() << "\n";

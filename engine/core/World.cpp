@@ -3,6 +3,7 @@
 #include "engine/core/DebugDraw.h"
 
 #include <cassert>
+#include <utility>
 
 namespace engine {
 
@@ -27,7 +28,7 @@ World::~World() {
 }
 
 World& World::Current() {
-  assert(CurrentWorld() && "No engine World exists");
+  assert(CurrentWorld() && "No engine instance exists");
   return *CurrentWorld();
 }
 
@@ -37,6 +38,12 @@ void World::MakeCurrent() {
   CurrentWorld() = this;
   Time::Bind(&clock_);
   Input::Bind(&input_);
+}
+
+void World::TakeScenes(SceneRegistry&& registered) {
+  assert(!scenes_.active() && !scenes_.loadPending() && "TakeScenes after a scene was loaded");
+  if (scenes_.active() || scenes_.loadPending()) return;
+  scenes_ = std::move(registered);
 }
 
 void World::Frame(double realSeconds) {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine instance: clock, input, routines, scenes and services, and the frame loop that ties them
-// together. Exactly one World is current at a time; the static facades (Time, Input, SceneManager,
+// together. Exactly one instance is current at a time; the static facades (Time, Input, SceneManager,
 // Application, Random) read the current one.
 //
 // One frame, given the real seconds since the previous one:
@@ -13,9 +13,12 @@
 //  9. end of frame: deferred destroys, due delayed destroys, then a requested scene load;
 // 10. render (windowed runs, by the platform loop).
 //
-// Threads: a world, and everything its frames call (the services, the save store, the audio backend: the
-// "main thread" of their contracts), is used by one thread at a time. A frame may run on another thread than
-// the frame before it only when the hand-over is a join: the window runs its first frame on a worker.
+// Threads: the instance, and everything its frames call (the services, the save store, the audio backend: the
+// "main thread" of their contracts), is used by one thread at a time. Work leaves that thread only through
+// ThreadHandOff.h, where the types say what the worker gets: at start-up a worker fills a scene list of its
+// own, which TakeScenes then hands to the instance; the window's first frame runs on a worker that is handed
+// the instance while the window's thread is handed only the renderer's warm-up, and joined before anything
+// else touches either.
 #include "engine/core/Application.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneManager.h"
@@ -44,6 +47,9 @@ class World {
   InputState& input() { return input_; }
   RoutineRunner& routines() { return routines_; }
   SceneRegistry& scenes() { return scenes_; }
+  // Takes over the scenes registered in a list of their own (a start-up worker fills one while this thread
+  // opens the window); only before any scene is loaded, as it replaces the list.
+  void TakeScenes(SceneRegistry&& registered);
   ServiceRegistry& services() { return services_; }
 
   void Frame(double realSeconds);

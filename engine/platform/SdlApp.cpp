@@ -1,6 +1,7 @@
 #include "engine/platform/SdlApp.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ThreadHandOff.h"
 #include "engine/core/World.h"
 #include "engine/platform/SdlEventRouter.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <future>
-#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -48,6 +47,39 @@ void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// The renderer's two halves that the first frame runs at once, each a view that can do only its half: the
+// interface's layout touches no GL and nothing of the warm-up's (GlRenderer's contract), the warm-up only GL.
+class InterfaceLayout {
+ public:
+  explicit InterfaceLayout(gl::GlRenderer& renderer) : renderer_(renderer) {}
+  void Prepare(Scene& scene) { renderer_.PrepareInterface(scene); }
+
+ private:
+  gl::GlRenderer& renderer_;
+};
+
+class PipelineWarmUp {
+ public:
+  explicit PipelineWarmUp(gl::GlRenderer& renderer) : renderer_(renderer) {}
+  static void Run(PipelineWarmUp& self) { self.renderer_.WarmUp(); }
+
+ private:
+  gl::GlRenderer& renderer_;
+};
+
+// What the first frame's worker is handed: the engine instance, whose frame builds the first scene, and the
+// layout of that scene's interface. The window's thread keeps nothing of the instance meanwhile.
+struct FirstFrameBuild {
+  World& world;
+  double realSeconds;
+  InterfaceLayout layout;
+
+  static void Run(FirstFrameBuild& build) {
+    build.world.Frame(build.realSeconds);
+    if (Scene* scene = build.world.scenes().active()) build.layout.Prepare(*scene);
+  }
+};
+
 }  // namespace
 
 struct SdlApp::State {
@@ -61,18 +93,9 @@ struct SdlApp::State {
   // The first frame builds its scene and lays out its interface on a worker while this thread has the driver
   // build the code of the frame's pipelines: two costs of a few milliseconds each that only the start pays.
   void FirstFrame(World& world, double realSeconds) {
-    auto build = [this, &world, realSeconds] {
-      world.Frame(realSeconds);
-      if (Scene* scene = world.scenes().active()) renderer.PrepareInterface(*scene);
-    };
-    std::future<void> built;
-    try {
-      built = std::async(std::launch::async, build);
-    } catch (const std::system_error&) {
-      build();  // no thread to spare: one after the other
-    }
-    renderer.WarmUp();
-    if (built.valid()) built.get();
+    FirstFrameBuild build{world, realSeconds, InterfaceLayout(renderer)};
+    PipelineWarmUp warmUp(renderer);
+    RunSideBySide(&FirstFrameBuild::Run, build, &PipelineWarmUp::Run, warmUp);
   }
 
   // Android made a new context current behind SDL's window (the old one and every GL object in it are gone).

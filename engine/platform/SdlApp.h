@@ -16,8 +16,10 @@
 // - A lost GL context (SDL's render-reset events; Android hands the app a new context when it comes back)
 //   builds the renderer again on the context that is current, before the next frame is drawn.
 // - The first frame's World::Frame runs on a worker thread (joined before that frame is drawn) while this
-//   thread warms the driver up; every later frame runs on the thread that called Run() (see World.h on
-//   threads). Game code in that first frame must not call the window or GL, which nothing above engine/ does.
+//   thread warms the driver up: the worker is handed the world and the layout of the frame's interface, this
+//   thread only the renderer's warm-up (RunSideBySide, see World.h on threads); every later frame runs on the
+//   thread that called Run(). Game code in that first frame must not call the window or GL, which nothing
+//   above engine/ does.
 // - The world's screen size follows the drawable size of the window, before each frame.
 // - Close() (also run by the destructor) frees the renderer's GL objects while the context is current, then
 //   the context and the window.
