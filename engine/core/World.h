@@ -14,11 +14,12 @@
 // 10. render (windowed runs, by the platform loop).
 //
 // Threads: the instance, and everything its frames call (the services, the save store, the audio backend: the
-// "main thread" of their contracts), is used by one thread at a time. Work leaves that thread only through
-// ThreadHandOff.h, where the types say what the worker gets: at start-up a worker fills a scene list of its
-// own, which TakeScenes then hands to the instance; the window's first frame runs on a worker that is handed
-// the instance while the window's thread is handed only the renderer's warm-up, and joined before anything
-// else touches either.
+// "main thread" of their contracts), is used by one thread at a time. Work on the instance's side leaves that
+// thread only through ThreadHandOff.h, where the types say what a worker gets: at start-up a worker fills a
+// scene list of its own, which TakeScenes then hands to the instance; the window's first frame runs on a
+// worker that is handed the instance while the window's thread is handed only the renderer's warm-up, and is
+// joined before anything else touches either. (Threads a module keeps inside itself, such as the save
+// store's log checkpoints, are that module's own business.)
 #include "engine/core/Application.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneManager.h"
