@@ -166,6 +166,8 @@ code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "the program exited with $code"
 [ -s "$tmp/save.db" ] || fail "no save file was written"
+# The mixer's library is opened once the first frame is up; on the dummy driver it always opens.
+grep -q "Audio:" "$tmp/game.log" && fail "the sound did not start: $(grep "Audio:" "$tmp/game.log")"
 
 if [ -n "$shots_dir" ]; then
   mkdir -p "$shots_dir"
