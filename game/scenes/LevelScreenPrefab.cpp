@@ -73,6 +73,9 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   AddText(s, "TapToStart", start.transform(), "TAP TO START", 260, {0, -1500}, {2400, 400});
   Button& startButton = start.AddComponent<Button>();
   ui.tapToStartPanel = &start;
+  // The pause control sits above the start panel, so the settings are reachable before the run: a press on it
+  // pauses and never starts the run. The panels built below still cover it.
+  pause.transform().SetAsLastSibling();
 
   // The upgrade buttons sit on the start panel, below its caption: children draw over their parent, so a
   // press on them buys and never starts the run, and they leave with the panel at the tap.
