@@ -21,6 +21,10 @@ using namespace engine;
 
 namespace {
 
+// How much of the run a panel over it (completion, failure, pause) hides: the world and the run's own labels
+// stay as a dim backdrop, never readable through the panel's texts.
+constexpr float kPanelShade = 0.85f;
+
 void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std::string& spriteStem,
                  Ref<Transform>& field) {
   SceneObject& holder = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 900}, {900, 900});
@@ -33,6 +37,11 @@ void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std
 }
 
 }  // namespace
+
+void PlaceUnderPanels(Transform& levelCanvas, SceneObject& piece) {
+  if (Transform* firstPanel = levelCanvas.Find("LevelCompletePanel"))
+    piece.transform().SetSiblingIndex(firstPanel->GetSiblingIndex());
+}
 
 InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   SceneObject& root = s.CreateObject("LevelScreen");
@@ -121,14 +130,20 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Completion panel.
   SceneObject& complete = FullScreen(s, "LevelCompletePanel", canvas);
-  AddImage(complete, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddImage(complete, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "LevelCompleteTitle", complete.transform(), "LEVEL COMPLETE", 300, {0, 1900}, {2600, 500},
           Color(1.f, 0.85f, 0.2f));
   EmojiHolder(s, "HappyEmojisHolder", complete.transform(), "emojiHappy", ui.happyEmojisHolder);
+  // The prize: a coin beside the amount on a dark pill, so the amount reads in white whatever its length
+  // (a long one shrinks to fit its box). The coin bursts start from the pill's centre.
   SceneObject& prize = UiRect(s, "PrizeMoney", complete.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200},
                             {1400, 360});
-  AddImage(prize, "coin", Color::White());
-  ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {200, 0}, {900, 360});
+  AddImage(prize, "pill", Color(0.f, 0.f, 0.f, 0.45f)).type = Image::Type::Sliced;
+  SceneObject& prizeCoin = UiRect(s, "PrizeMoneyCoin", prize.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, 0},
+                                {280, 280});
+  AddImage(prizeCoin, "coin", Color::White()).preserveAspect = true;
+  ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {130, 0}, {1000, 360});
+  ui.prizeMoneyText->bestFit = true;
   Button& next = AddButton(s, "LoadNextLevel", complete.transform(), {0, -1300}, {1400, 420}, "NEXT",
                            Color(0.2f, 0.75f, 0.3f));
   complete.SetActive(false);
@@ -142,7 +157,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Failure panel.
   SceneObject& fail = FullScreen(s, "LevelFailPanel", canvas);
-  AddImage(fail, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddImage(fail, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "LevelFailTitle", fail.transform(), "LEVEL FAILED", 300, {0, 1900}, {2600, 500},
           Color(1.f, 0.35f, 0.3f));
   EmojiHolder(s, "SadEmojisHolder", fail.transform(), "emojiSad", ui.sadEmojisHolder);
@@ -153,7 +168,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Pause panel with the settings and the fast-forward control.
   SceneObject& pausePanel = FullScreen(s, "PausePanel", canvas);
-  AddImage(pausePanel, "", Color(0.f, 0.f, 0.f, 0.6f), true);
+  AddImage(pausePanel, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "PauseTitle", pausePanel.transform(), "PAUSED", 300, {0, 1700}, {2400, 500});
   ui.soundOnSprite = "soundOn";
   ui.soundOffSprite = "soundOff";
