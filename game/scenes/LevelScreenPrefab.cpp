@@ -59,8 +59,11 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   // Top bar: pause button, level label, and (from the currencies) the coin counter at the right.
   SceneObject& indicator = UiRect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {-150, -420}, {1300, 380});
   AddImage(indicator, "pill", Color(0.f, 0.f, 0.f, 0.35f)).type = Image::Type::Sliced;
-  AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {700, 300});
+  // The caption and the number keep to boxes side by side; a number too long for its box (five digits and on)
+  // shrinks to fit it instead of running into the caption.
+  AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {680, 300});
   ui.levelText = &AddText(s, "LevelText", indicator.transform(), "1", 220, {330, 0}, {500, 300});
+  ui.levelText->bestFit = true;
   ui.levelIndicator = &indicator;
 
   SceneObject& pause = UiRect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});

@@ -1,5 +1,5 @@
-// The level screen as the renderer lays it out, with the game's own fonts: the panels over the run cover the
-// run's own interface.
+// The level screen as the renderer lays it out, with the game's own fonts: long numbers keep to their boxes,
+// and the panels over the run cover the run's own interface.
 #include "game/flow/LevelFlowFixture.h"
 
 #include "engine/render/gl/SpriteAtlas.h"
@@ -10,6 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/run/PlayerDetection.h"
+
+#include <algorithm>
+#include <limits>
 
 using namespace engine;
 using testing_support::LevelFlow;
@@ -38,7 +41,68 @@ struct LaidOutLevelScreen : LevelFlow {
     EXPECT_NE(o, nullptr) << name;
     return *o->GetComponent<Text>();
   }
+  UIRect Box(const std::string& name) {
+    SceneObject* o = tw.scene().Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? RectTransform::Ensure(*o).ScreenRect() : UIRect{};
+  }
+  // The screen pixels the label's glyphs cover, as the renderer places them.
+  UIRect Drawn(const Text& text) {
+    std::vector<gl::UiVertex> quads;
+    mesher.MeshText(text, text.transform().localToWorldMatrix(), true, quads);
+    EXPECT_FALSE(quads.empty()) << text.text;
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const gl::UiVertex& v : quads) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
 };
+
+// Within, allowing the one pixel that snapping the glyphs to whole pixels may move them.
+::testing::AssertionResult Within(const UIRect& inner, const UIRect& outer) {
+  if (inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.x + inner.width <= outer.x + outer.width + 1 &&
+      inner.y + inner.height <= outer.y + outer.height + 1)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "[" << inner.x << ", " << inner.x + inner.width << "] x [" << inner.y << ", "
+                                       << inner.y + inner.height << "] leaves [" << outer.x << ", "
+                                       << outer.x + outer.width << "] x [" << outer.y << ", "
+                                       << outer.y + outer.height << "]";
+}
+
+TEST(LevelScreenLayout, LongLevelNumbersKeepClearOfTheirCaption) {
+  for (int level : {1, 999, 12345, 1234567}) {
+    LaidOutLevelScreen f;
+    f.tw.store().SetInt("fakeLevel", level);
+    f.Launch();
+    Text& number = f.Label("LevelText");
+    ASSERT_EQ(number.text, std::to_string(level));
+    const UIRect caption = f.Drawn(f.Label("LevelCaption"));
+    const UIRect value = f.Drawn(number);
+    EXPECT_TRUE(Within(value, number.rectTransform().ScreenRect())) << level;
+    EXPECT_GT(value.x, caption.x + caption.width) << "level " << level << " runs into LEVEL";
+    EXPECT_TRUE(Within(value, f.Box("LevelIndicator"))) << level;
+  }
+}
+
+TEST(LevelScreenLayout, LongAmountsStayInsideTheCoinCounterAndThePrize) {
+  LaidOutLevelScreen f;
+  f.Launch();
+  f.ui().levelCompletePanel->SetActive(true);
+  f.tw.Frames(1);
+  for (const char* amount : {"0", "95", "1000K", "999.9M", "1234567"}) {
+    for (const char* name : {"CoinsText", "PrizeMoneyText"}) {
+      Text& label = f.Label(name);
+      label.text = amount;
+      const UIRect drawn = f.Drawn(label);
+      EXPECT_TRUE(Within(drawn, label.rectTransform().ScreenRect())) << name << " " << amount;
+      const Transform* box = label.transform().parent();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(Within(drawn, f.Box(box->gameObject().name()))) << name << " " << amount;
+    }
+  }
+}
 
 // The first vertex of the frame's interface drawn in `marker`: what comes later is drawn over it.
 size_t FirstDrawnIn(const std::vector<gl::UiVertex>& frame, Color marker) {
