@@ -12,4 +12,9 @@ double SecondsSinceProgramStart() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProgramStart).count();
 }
 
+long long MonotonicNanoseconds() {
+  using namespace std::chrono;
+  return static_cast<long long>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 }  // namespace app

@@ -3,4 +3,7 @@
 // the --measure-startup figure.
 namespace app {
 double SecondsSinceProgramStart();
+// The monotonic clock now, in nanoseconds: the clock a launcher reads before it executes the program, so
+// it can time the start-up from the exec (bench/exec_timer).
+long long MonotonicNanoseconds();
 }

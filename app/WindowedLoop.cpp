@@ -30,8 +30,10 @@ class NoHaptics : public engine::HapticsBackend {
 struct WindowedLoop::State {
   engine::SdlApp window;
   engine::SdlRumbleHaptics* rumble = nullptr;  // installed once the first frame is up; owned by the services
+  bool mixerTried = false;
   bool mixerInstalled = false;
 
+  void InstallMixer(engine::World& world);
   void InstallRumble();
 };
 
@@ -53,14 +55,21 @@ bool WindowedLoop::Open(engine::World& world, const Options& options, const std:
   if (!s.window.Open(window)) return false;
   world.screenWidth = s.window.pixelWidth();
   world.screenHeight = s.window.pixelHeight();
+  return true;
+}
 
-  // Without an audio device the game stays on the silent backend; it plays on, with the same timing.
+// The mixer comes once the first frame is up: its library is opened then (not linked), so neither it, nor
+// the decoders' libraries it pulls in, nor the audio device are part of the start-up. No sound can have been
+// asked for before a first frame (nothing is pressed yet, and the level opens silent), so nothing is lost.
+// Without the library or a device the game stays on the silent backend; it plays on, with the same timing.
+void WindowedLoop::State::InstallMixer(engine::World& world) {
+  if (mixerTried) return;
+  mixerTried = true;
   auto mixer = std::make_unique<engine::SdlMixerBackend>();
   if (mixer->Open()) {
     world.services().Set<engine::AudioBackend>(std::unique_ptr<engine::AudioBackend>(mixer.release()));
-    s.mixerInstalled = true;
+    mixerInstalled = true;
   }
-  return true;
 }
 
 void WindowedLoop::State::InstallRumble() {
@@ -79,13 +88,14 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
     return script && script->FeedDue(world, loopSeconds);
   };
   // Rumble devices are looked for once the first frame is up: nothing can be felt before anything is seen, and
-  // the search (the haptic subsystem walks the input devices) stays off the start-up.
-  hooks.framePresented = [&s, measureStartup](uint64_t frame) {
+  // the search (the haptic subsystem walks the input devices) stays off the start-up. The mixer likewise.
+  hooks.framePresented = [&s, &world, measureStartup](uint64_t frame) {
     if (measureStartup) {
-      std::printf("startup: %.1f ms from program start to the first presented frame\n",
-                  SecondsSinceProgramStart() * 1000.0);
+      std::printf("startup: %.1f ms from program start to the first presented frame, at monotonic %lld ns\n",
+                  SecondsSinceProgramStart() * 1000.0, MonotonicNanoseconds());
       std::fflush(stdout);
     }
+    s.InstallMixer(world);
     s.InstallRumble();
     return measureStartup && frame >= 1;
   };
@@ -124,6 +134,7 @@ void WindowedLoop::Close(engine::World& world) {
   if (s.mixerInstalled) world.services().Set<engine::AudioBackend>(std::make_unique<engine::NullAudioBackend>());
   if (s.rumble) engine::Haptics::Install(std::make_unique<NoHaptics>());
   s.mixerInstalled = false;
+  s.mixerTried = false;
   s.rumble = nullptr;
   s.window.Close();
 }

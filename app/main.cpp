@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
   std::future<RegisteredScenes> scenesRegistered = engine::FillAhead(&RegisterScenes, assets);
 
 #if FISTLINE_WINDOW
-  // The window comes before the first scene, so that scene's sounds are made on the real mixer.
+  // The window comes before the first scene, which is laid out for its size (the mixer follows the first frame).
   std::unique_ptr<app::WindowedLoop> window;
   if (windowed) {
     window = std::make_unique<app::WindowedLoop>();

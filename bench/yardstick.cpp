@@ -60,8 +60,13 @@ int main(int argc, char** argv) {
   glClearColor(0.15f, 0.2f, 0.35f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
-  std::printf("startup: %.1f ms from program start to the first presented frame\n", ms);
+  const auto presented = std::chrono::steady_clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(presented - kProgramStart).count();
+  // The instant on the monotonic clock lets bench/exec_timer time the run from its exec.
+  std::printf("startup: %.1f ms from program start to the first presented frame, at monotonic %lld ns\n", ms,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::nanoseconds>(presented.time_since_epoch()).count()));
+  std::fflush(stdout);
 
   if (texture) glDeleteTextures(1, &texture);
   SDL_FreeSurface(rgba);

@@ -2,9 +2,9 @@
 
 #include "engine/audio/Playhead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MixerLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +69,8 @@ struct Voice {
 }  // namespace
 
 struct SdlMixerBackend::State {
+  std::string libraryFile;
+  std::shared_ptr<const MixerLibrary> mix;  // loaded by the first Open
   bool open = false;
   int deviceRate = 0;
   Uint16 deviceFormat = 0;
@@ -82,8 +84,8 @@ struct SdlMixerBackend::State {
 
   void FreePartial(Voice& v) {
     if (v.partial) {
-      if (v.channel >= 0) Mix_HaltChannel(v.channel);
-      Mix_FreeChunk(v.partial);
+      if (v.channel >= 0) mix->HaltChannel(v.channel);
+      mix->FreeChunk(v.partial);
       v.partial = nullptr;
     }
   }
@@ -91,13 +93,13 @@ struct SdlMixerBackend::State {
   int TakeChannel() {
     if (freeChannels.empty()) {
       const int grown = std::max(kFirstChannels, allocatedChannels * 2);
-      Mix_AllocateChannels(grown);
+      mix->AllocateChannels(grown);
       for (int c = grown - 1; c >= allocatedChannels; --c) freeChannels.push_back(c);
       allocatedChannels = grown;
     }
     const int c = freeChannels.back();
     freeChannels.pop_back();
-    Mix_Volume(c, MIX_MAX_VOLUME);
+    mix->Volume(c, MIX_MAX_VOLUME);
     return c;
   }
 
@@ -112,7 +114,7 @@ struct SdlMixerBackend::State {
         if (!used && (oldest == cache.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
       }
       if (oldest == cache.end()) return;  // every chunk is in use
-      Mix_FreeChunk(oldest->second.chunk);
+      mix->FreeChunk(oldest->second.chunk);
       cache.erase(oldest);
     }
   }
@@ -163,7 +165,7 @@ struct SdlMixerBackend::State {
     converted -= converted % static_cast<size_t>(frameBytes);
     entry.pcm.resize(std::max<size_t>(converted, 1));
     if (converted == 0) return nullptr;
-    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(converted));
+    entry.chunk = mix->QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(converted));
     if (!entry.chunk) return nullptr;
     entry.lastUse = ++useCounter;
     auto [it, inserted] = cache.emplace(key, std::move(entry));
@@ -177,7 +179,7 @@ struct SdlMixerBackend::State {
   // Starts the voice's clip from `fromSeconds` into it with its current settings.
   void Start(Voice& v, double fromSeconds) {
     FreePartial(v);
-    if (v.channel >= 0) Mix_HaltChannel(v.channel);
+    if (v.channel >= 0) mix->HaltChannel(v.channel);
     v.held = false;
     v.timed = false;
     v.hasKey = false;
@@ -192,7 +194,7 @@ struct SdlMixerBackend::State {
       return;
     }
     if (v.channel < 0) v.channel = TakeChannel();
-    Mix_Volume(v.channel, static_cast<int>(std::lround(std::clamp(v.settings.volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    mix->Volume(v.channel, static_cast<int>(std::lround(std::clamp(v.settings.volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
     ChunkKey key;
     CachedChunk* cached = ChunkFor(v.samples, v.settings.pitch, key);
     if (!cached) {
@@ -210,28 +212,32 @@ struct SdlMixerBackend::State {
         v.started = false;  // it was already at its end
         return;
       }
-      v.partial = Mix_QuickLoad_RAW(cached->chunk->abuf + skip, cached->chunk->alen - skip);
+      v.partial = mix->QuickLoad_RAW(cached->chunk->abuf + skip, cached->chunk->alen - skip);
       if (v.partial) chunk = v.partial;
     }
     v.chunkBytes = chunk->alen;
-    if (Mix_PlayChannel(v.channel, chunk, v.settings.loop ? -1 : 0) < 0) {
+    if (mix->PlayChannel(v.channel, chunk, v.settings.loop ? -1 : 0) < 0) {
       Log::Warning("Audio: the mixer refused to play a clip ({}); it stays silent", Mix_GetError());
       v.timed = true;
     }
   }
 };
 
-SdlMixerBackend::SdlMixerBackend() : state_(std::make_unique<State>()) {}
+SdlMixerBackend::SdlMixerBackend(std::string libraryFile) : state_(std::make_unique<State>()) {
+  state_->libraryFile = std::move(libraryFile);
+}
 
 SdlMixerBackend::~SdlMixerBackend() { Close(); }
 
 bool SdlMixerBackend::Open() {
   if (state_->open) return true;
+  if (!state_->mix) state_->mix = MixerLibrary::Load(state_->libraryFile);
+  if (!state_->mix) return false;  // the loader said why
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     Log::Warning("Audio: no audio subsystem ({}); the game runs silent", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, 512) < 0) {
+  if (state_->mix->OpenAudio(kDeviceRate, AUDIO_S16SYS, 2, 512) < 0) {
     Log::Warning("Audio: cannot open an audio device ({}); the game runs silent. SDL_AUDIODRIVER picks another "
                  "driver",
                  Mix_GetError());
@@ -240,7 +246,7 @@ bool SdlMixerBackend::Open() {
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
+  state_->mix->QuerySpec(&rate, &format, &channels);
   State& s = *state_;
   s.open = true;
   s.deviceRate = rate;
@@ -249,26 +255,26 @@ bool SdlMixerBackend::Open() {
   s.frameBytes = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels);
   s.allocatedChannels = 0;
   s.freeChannels.clear();
-  Mix_AllocateChannels(0);
+  state_->mix->AllocateChannels(0);
   return true;
 }
 
 void SdlMixerBackend::Close() {
   State& s = *state_;
   if (!s.open) return;
-  Mix_HaltChannel(-1);
+  state_->mix->HaltChannel(-1);
   for (auto& [id, v] : s.voices) {
     s.FreePartial(v);
     v.channel = -1;
     v.started = false;
     v.hasKey = false;
   }
-  for (auto& [key, entry] : s.cache) Mix_FreeChunk(entry.chunk);
+  for (auto& [key, entry] : s.cache) state_->mix->FreeChunk(entry.chunk);
   s.cache.clear();
   s.freeChannels.clear();
   s.allocatedChannels = 0;
-  Mix_AllocateChannels(0);
-  Mix_CloseAudio();
+  state_->mix->AllocateChannels(0);
+  state_->mix->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.open = false;
 }
@@ -291,7 +297,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
   if (it == state_->voices.end()) return;
   Voice& v = it->second;
   state_->FreePartial(v);
-  if (v.channel >= 0) Mix_HaltChannel(v.channel);
+  if (v.channel >= 0) state_->mix->HaltChannel(v.channel);
   v.started = false;
   v.held = false;
 }
@@ -301,7 +307,8 @@ void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
   if (it == state_->voices.end()) return;
   Voice& v = it->second;
   v.settings.volume = std::clamp(volume, 0.f, 1.f);
-  if (v.channel >= 0) Mix_Volume(v.channel, static_cast<int>(std::lround(v.settings.volume * MIX_MAX_VOLUME)));
+  if (v.channel >= 0)
+    state_->mix->Volume(v.channel, static_cast<int>(std::lround(v.settings.volume * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerBackend::SetPitch(VoiceId voice, float pitch) {
@@ -331,14 +338,14 @@ bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
   if (!v.started) return false;
   if (v.held) return true;
   if (v.timed) return v.playhead.IsSounding(Now(), v.duration, v.settings.loop);
-  return v.channel >= 0 && Mix_Playing(v.channel) != 0;
+  return v.channel >= 0 && state_->mix->Playing(v.channel) != 0;
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {
   if (!isOpen()) return;
   // Every channel: the game pauses none of its own, so resuming all of them brings back exactly what was heard.
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused) state_->mix->Pause(-1);
+  else state_->mix->Resume(-1);
 }
 
 void SdlMixerBackend::Release(VoiceId voice) {
@@ -347,13 +354,13 @@ void SdlMixerBackend::Release(VoiceId voice) {
   Voice& v = it->second;
   state_->FreePartial(v);
   if (v.channel >= 0 && state_->open) {
-    Mix_HaltChannel(v.channel);
+    state_->mix->HaltChannel(v.channel);
     state_->freeChannels.push_back(v.channel);
   }
   state_->voices.erase(it);
 }
 
-int SdlMixerBackend::PlayingChannelCount() const { return state_->open ? Mix_Playing(-1) : 0; }
+int SdlMixerBackend::PlayingChannelCount() const { return state_->open ? state_->mix->Playing(-1) : 0; }
 
 size_t SdlMixerBackend::CachedChunkCount() const { return state_->cache.size(); }
 
@@ -365,7 +372,7 @@ uint32_t SdlMixerBackend::VoiceChunkBytes(VoiceId voice) const {
 float SdlMixerBackend::VoiceChannelVolume(VoiceId voice) const {
   auto it = state_->voices.find(voice);
   if (it == state_->voices.end() || it->second.channel < 0 || !state_->open) return -1;
-  return static_cast<float>(Mix_Volume(it->second.channel, -1)) / MIX_MAX_VOLUME;
+  return static_cast<float>(state_->mix->Volume(it->second.channel, -1)) / MIX_MAX_VOLUME;
 }
 
 }  // namespace engine

@@ -3,8 +3,9 @@
 // on its channel instead of layering a second copy.
 //
 // Contract (on top of AudioBackend's):
-// - Open() starts SDL's audio subsystem and the mixer device; it returns false, after one log line naming the
-//   reason, when no device can be opened. The program then keeps the silent backend. Close() (also run by the
+// - Open() loads the mixer library (MixerLibrary: it is opened at run time, not linked), then starts SDL's audio
+//   subsystem and the mixer device; it returns false, after one log line naming the reason, when the library
+//   is missing or no device can be opened. The program then keeps the silent backend. Close() (also run by the
 //   destructor) halts every channel, frees every chunk and closes the device.
 // - A clip's samples are converted once to the device's format per (clip, pitch) pair and cached; a pitch
 //   other than 1 is played by resampling (so it changes both speed and length), a negative pitch plays the
@@ -15,14 +16,16 @@
 //   samples are made on first use gets them made by its first Play while the device is open.
 // - Main thread only; SDL_mixer mixes on its own audio thread and locks around its channel state.
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/MixerLibrary.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
 class SdlMixerBackend : public AudioBackend {
  public:
-  SdlMixerBackend();
+  explicit SdlMixerBackend(std::string libraryFile = MixerLibrary::kDefaultFile);
   ~SdlMixerBackend() override;
   SdlMixerBackend(const SdlMixerBackend&) = delete;
   SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;

@@ -101,9 +101,11 @@ CurrenciesHandler& BuildCurrencyHandler(Scene& s, const CurrencyConfig& config, 
       iconImage.sprite = entry.icon;
       iconImage.preserveAspect = true;
       iconImage.raycastTarget = false;
-      SceneObject& label = UiRect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {620, 0}, {560, 320});
+      // The amount keeps inside the pill: a long one ("1000K") shrinks to fit its box.
+      SceneObject& label = UiRect(s, stem + "Text", counter.transform(), {0, 0.5f}, {0, 0.5f}, {600, 0}, {520, 320});
       Text& text = label.AddComponent<Text>();
       text.fontSize = 200;
+      text.bestFit = true;
       text.alignment = TextAnchor::MiddleLeft;
       text.raycastTarget = false;
       Animator& anim = counter.AddComponent<Animator>();

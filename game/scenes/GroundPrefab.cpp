@@ -98,10 +98,11 @@ void BuildCursorHand(LevelContext& c) {
   uiCameraObject.transform().SetPosition(
       {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, -100.f});
 
-  // Its own canvas on top of every panel, so the hand is never hidden; it never catches a press.
+  // Its own canvas under the level screen's: the hand points into the world and stays below the interface,
+  // so no panel, label or prize amount is ever drawn over by it; it never catches a press.
   SceneObject& canvasObject = s.CreateObject("CursorCanvas");
   RectTransform::Ensure(canvasObject);
-  canvasObject.AddComponent<Canvas>().sortingOrder = 100;
+  canvasObject.AddComponent<Canvas>().sortingOrder = -1;
   CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();
   if (const CanvasScaler* screenScaler = c.canvas.GetComponent<CanvasScaler>()) {
     scaler.SetReferenceResolution(screenScaler->referenceResolution());

@@ -21,6 +21,10 @@ using namespace engine;
 
 namespace {
 
+// How much of the run a panel over it (completion, failure, pause) hides: the world and the run's own labels
+// stay as a dim backdrop, never readable through the panel's texts.
+constexpr float kPanelShade = 0.85f;
+
 void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std::string& spriteStem,
                  Ref<Transform>& field) {
   SceneObject& holder = UiRect(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 900}, {900, 900});
@@ -33,6 +37,11 @@ void EmojiHolder(Scene& s, const std::string& name, Transform& parent, const std
 }
 
 }  // namespace
+
+void PlaceUnderPanels(Transform& levelCanvas, SceneObject& piece) {
+  if (Transform* firstPanel = levelCanvas.Find("LevelCompletePanel"))
+    piece.transform().SetSiblingIndex(firstPanel->GetSiblingIndex());
+}
 
 InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   SceneObject& root = s.CreateObject("LevelScreen");
@@ -50,8 +59,11 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   // Top bar: pause button, level label, and (from the currencies) the coin counter at the right.
   SceneObject& indicator = UiRect(s, "LevelIndicator", canvas, {0.5f, 1}, {0.5f, 1}, {-150, -420}, {1300, 380});
   AddImage(indicator, "pill", Color(0.f, 0.f, 0.f, 0.35f)).type = Image::Type::Sliced;
-  AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {700, 300});
+  // The caption and the number keep to boxes side by side; a number too long for its box (five digits and on)
+  // shrinks to fit it instead of running into the caption.
+  AddText(s, "LevelCaption", indicator.transform(), "LEVEL", 160, {-260, 0}, {680, 300});
   ui.levelText = &AddText(s, "LevelText", indicator.transform(), "1", 220, {330, 0}, {500, 300});
+  ui.levelText->bestFit = true;
   ui.levelIndicator = &indicator;
 
   SceneObject& pause = UiRect(s, "PauseGame", canvas, {0, 1}, {0, 1}, {330, -420}, {380, 380});
@@ -73,6 +85,9 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   AddText(s, "TapToStart", start.transform(), "TAP TO START", 260, {0, -1500}, {2400, 400});
   Button& startButton = start.AddComponent<Button>();
   ui.tapToStartPanel = &start;
+  // The pause control sits above the start panel, so the settings are reachable before the run: a press on it
+  // pauses and never starts the run. The panels built below still cover it.
+  pause.transform().SetAsLastSibling();
 
   // The upgrade buttons sit on the start panel, below its caption: children draw over their parent, so a
   // press on them buys and never starts the run, and they leave with the panel at the tap.
@@ -118,14 +133,20 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Completion panel.
   SceneObject& complete = FullScreen(s, "LevelCompletePanel", canvas);
-  AddImage(complete, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddImage(complete, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "LevelCompleteTitle", complete.transform(), "LEVEL COMPLETE", 300, {0, 1900}, {2600, 500},
           Color(1.f, 0.85f, 0.2f));
   EmojiHolder(s, "HappyEmojisHolder", complete.transform(), "emojiHappy", ui.happyEmojisHolder);
+  // The prize: a coin beside the amount on a dark pill, so the amount reads in white whatever its length
+  // (a long one shrinks to fit its box). The coin bursts start from the pill's centre.
   SceneObject& prize = UiRect(s, "PrizeMoney", complete.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200},
                             {1400, 360});
-  AddImage(prize, "coin", Color::White());
-  ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {200, 0}, {900, 360});
+  AddImage(prize, "pill", Color(0.f, 0.f, 0.f, 0.45f)).type = Image::Type::Sliced;
+  SceneObject& prizeCoin = UiRect(s, "PrizeMoneyCoin", prize.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, 0},
+                                {280, 280});
+  AddImage(prizeCoin, "coin", Color::White()).preserveAspect = true;
+  ui.prizeMoneyText = &AddText(s, "PrizeMoneyText", prize.transform(), "0", 260, {130, 0}, {1000, 360});
+  ui.prizeMoneyText->bestFit = true;
   Button& next = AddButton(s, "LoadNextLevel", complete.transform(), {0, -1300}, {1400, 420}, "NEXT",
                            Color(0.2f, 0.75f, 0.3f));
   complete.SetActive(false);
@@ -139,7 +160,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Failure panel.
   SceneObject& fail = FullScreen(s, "LevelFailPanel", canvas);
-  AddImage(fail, "", Color(0.f, 0.f, 0.f, 0.55f), true);
+  AddImage(fail, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "LevelFailTitle", fail.transform(), "LEVEL FAILED", 300, {0, 1900}, {2600, 500},
           Color(1.f, 0.35f, 0.3f));
   EmojiHolder(s, "SadEmojisHolder", fail.transform(), "emojiSad", ui.sadEmojisHolder);
@@ -150,7 +171,7 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
 
   // Pause panel with the settings and the fast-forward control.
   SceneObject& pausePanel = FullScreen(s, "PausePanel", canvas);
-  AddImage(pausePanel, "", Color(0.f, 0.f, 0.f, 0.6f), true);
+  AddImage(pausePanel, "", Color(0.f, 0.f, 0.f, kPanelShade), true);
   AddText(s, "PauseTitle", pausePanel.transform(), "PAUSED", 300, {0, 1700}, {2400, 500});
   ui.soundOnSprite = "soundOn";
   ui.soundOffSprite = "soundOff";

@@ -5,8 +5,14 @@
 // RestartLevel).
 namespace engine {
 class Scene;
-}
+class SceneObject;
+class Transform;
+}  // namespace engine
 class InGameUI;
 struct LevelScreenConfig;
 
 InGameUI& BuildLevelScreen(engine::Scene& scene, const LevelScreenConfig& config);
+
+// Puts a piece of the run's own interface (the era panel, the hit popups) under the panels that cover the run
+// (completion, failure, pause), so that an open panel dims it with the world instead of showing it on top.
+void PlaceUnderPanels(engine::Transform& levelCanvas, engine::SceneObject& piece);

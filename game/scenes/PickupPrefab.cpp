@@ -1,6 +1,7 @@
 #include "game/scenes/PickupPrefab.h"
 
 #include "game/scenes/BurstEffect.h"
+#include "game/scenes/LevelScreenPrefab.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -154,6 +155,8 @@ BuffDetection& BuildBuffZone(Scene& s, Transform& player) {
 std::vector<Ref<SceneObject>> BuildPopups(Scene& s, Transform& canvas, size_t count) {
   Scene::BuildScope scope(s);
   SceneObject& holder = s.CreateObject("Popups", &canvas);
+  // The numbers belong to the run: the panels over it cover them.
+  PlaceUnderPanels(canvas, holder);
   RectTransform& area = RectTransform::Ensure(holder);
   area.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   area.SetAnchoredPosition({0, kPopupHeight});

@@ -10,6 +10,7 @@
 #include "game/run/YearManager.h"
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/LevelContext.h"
+#include "game/scenes/LevelScreenPrefab.h"
 #include "game/scenes/YearPanelConfig.h"
 
 using namespace engine;
@@ -41,9 +42,8 @@ void BuildYearPanel(LevelContext& context) {
   const YearPanelConfig& config = context.assets.years;
 
   SceneObject& panel = UiRect(s, "YearPanel", context.canvas, {0.5f, 1}, {0.5f, 1}, {0, -1300}, {2600, 640});
-  // Under the screen transition, which must still close over everything.
-  if (Transform* transition = context.canvas.Find("TransitionCircle"))
-    panel.transform().SetSiblingIndex(transition->GetSiblingIndex());
+  // Part of the run's picture: the completion, failure and pause panels cover it.
+  PlaceUnderPanels(context.canvas, panel);
 
   Image& first = Picture(s, "FirstEraImage", panel.transform(), {-1050, 60}, config.handsSprite[0]);
   Image& second = Picture(s, "SecondEraImage", panel.transform(), {1050, 60}, config.handsSprite[1]);

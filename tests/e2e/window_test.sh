@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
-# screenshots (ImageMagick): the start screen, the card screen and back, a run started by a press and a drag,
-# the completion panel after the C key (with the development keys), and a clean exit on Escape. Exit 77
+# screenshots (ImageMagick): the start screen, the card screen and back, the settings opened and toggled on the
+# start screen, a run started by a press and a drag, the completion panel after the C key (with the development
+# keys) with its prize unhidden by the cursor hand, and a clean exit on Escape. Exit 77
 # (skipped) only when Xvfb is not installed.
 #
-#   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen, the card screen
-#                                        and the run there
+#   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen, the card screen,
+#                                        the run, the pause panel with vibration on and off and the completion
+#                                        panel there (the README's pictures)
 set -uo pipefail
 
 program=${1:?usage: window_test.sh PROGRAM [SHOTS_DIR]}
@@ -74,6 +76,19 @@ changed() {
   awk -v ae="$ae" -v n=$((WIDTH * HEIGHT)) 'BEGIN { printf "%.3f", ae / n }'
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+differs() { above "$(changed "$1" "$2")" "$3"; }  # more than SHARE of the pixels changed
+matches() { above "$3" "$(changed "$1" "$2")"; }  # less than SHARE changed
+# wait_shot SHOT CHECK ARGS...: shoots SHOT until CHECK ARGS holds (30 s at most; slow on a busy machine).
+wait_shot() {
+  local name=$1
+  shift
+  for _ in $(seq 120); do
+    sleep 0.25
+    shot "$name"
+    "$@" && return 0
+  done
+  return 1
+}
 
 # The start screen: wait for the first frames to be drawn.
 for _ in $(seq 100); do
@@ -106,16 +121,24 @@ done
 [ -n "$cards_ok" ] || fail "the card screen did not open ($(changed start cards) of the pixels changed)"
 grep -q '"event":"level_completed"' "$tmp/events.jsonl" && fail "opening the card screen ended a level"
 xdotool mousemove --window "$wid" 59 76 click 1
-back_ok=""
-for _ in $(seq 120); do
-  sleep 0.25
-  shot back
-  if above 0.1 "$(changed start back)"; then
-    back_ok=1
-    break
-  fi
-done
-[ -n "$back_ok" ] || fail "BACK did not return to the start screen ($(changed start back) of the pixels differ)"
+wait_shot back matches start back 0.1 ||
+  fail "BACK did not return to the start screen ($(changed start back) of the pixels differ)"
+
+# The pause control is above the start panel: before the run it opens the settings (the panel covers the
+# start screen), the vibration toggle is pressed off and on there, and RESUME brings the start screen back,
+# the run not started.
+# Places of the 540x960 layout: pause (59, 76), the vibration toggle (396, 444), RESUME (270, 642).
+xdotool mousemove --window "$wid" 59 76 click 1
+wait_shot pause-on differs back pause-on 0.3 || fail "the pause control did not open the settings on the start screen"
+# Vibration off, shot, and on again (what each state must look like is checked on these two shots).
+xdotool mousemove --window "$wid" 396 444 click 1
+sleep 0.5
+shot pause-off
+xdotool mousemove --window "$wid" 396 444 click 1
+sleep 0.5
+xdotool mousemove --window "$wid" 270 642 click 1
+wait_shot resumed matches back resumed 0.1 ||
+  fail "RESUME did not bring the start screen back ($(changed back resumed) of the pixels differ)"
 
 # Press on the start panel, drag sideways (steering), release: the run begins.
 xdotool mousemove --window "$wid" 270 600 mousedown 1
@@ -154,6 +177,21 @@ else
   done
   [ -n "$done_ok" ] || fail "no completion panel after the C key (mean $(stat complete mean) against the run's $run_mean)"
   above "$(stat complete standard_deviation)" 0.05 || fail "the completion picture is blank"
+  # The prize amount reads with the pointer on it: the cursor hand stays under the panel. The amount's box
+  # (180x65 pixels about (293, 516)) looks the same with the pointer on it and away from it.
+  sleep 2  # the coin bursts of a prize fly out of its box first
+  xdotool mousemove --window "$wid" 293 516
+  sleep 0.5
+  shot complete-pointed
+  xdotool mousemove --window "$wid" 500 900
+  sleep 0.5
+  shot complete
+  prize_box="180x65+203+484"
+  convert "$tmp/complete-pointed.png" -crop "$prize_box" +repage "$tmp/prize-pointed.png"
+  convert "$tmp/complete.png" -crop "$prize_box" +repage "$tmp/prize.png"
+  hand_on_prize=$(compare -metric AE -fuzz 12% "$tmp/prize-pointed.png" "$tmp/prize.png" null: 2>&1 | cut -d' ' -f1)
+  above 0.02 "$(awk -v ae="$hand_on_prize" 'BEGIN { print ae / (180 * 65) }')" ||
+    fail "the cursor hand is drawn over the prize amount ($hand_on_prize of its pixels change)"
   grep -q '"event":"level_completed","level":1' "$tmp/events.jsonl" || fail "no level_completed event for level 1"
 fi
 
@@ -166,11 +204,16 @@ code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "the program exited with $code"
 [ -s "$tmp/save.db" ] || fail "no save file was written"
+# The mixer's library is opened once the first frame is up; on the dummy driver it always opens.
+grep -q "Audio:" "$tmp/game.log" && fail "the sound did not start: $(grep "Audio:" "$tmp/game.log")"
 
 if [ -n "$shots_dir" ]; then
   mkdir -p "$shots_dir"
   convert "$tmp/start.png" -resize 270x480 -strip "PNG8:$shots_dir/window-start.png"
   convert "$tmp/run.png" -resize 270x480 -strip "PNG8:$shots_dir/window-run.png"
   convert "$tmp/cards.png" -resize 270x480 -strip "PNG8:$shots_dir/window-cards.png"
+  convert "$tmp/pause-on.png" -resize 270x480 -strip "PNG8:$shots_dir/window-pause-on.png"
+  convert "$tmp/pause-off.png" -resize 270x480 -strip "PNG8:$shots_dir/window-pause-off.png"
+  [ -f "$tmp/complete.png" ] && convert "$tmp/complete.png" -resize 270x480 -strip "PNG8:$shots_dir/window-complete.png"
 fi
 echo "PASS: start->run changed $start_vs_run of the pixels; $completion; clean exit"

@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+#include "engine/platform/MixerLibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -178,3 +180,34 @@ TEST_F(SdlMixerBackendTest, ASynthesizedClipIsMadeOnItsFirstPlayAndPlaysWhole) {
 }
 
 }  // namespace
+
+// The mixer library is opened when the backend opens, not linked: a device without it plays on in silence.
+TEST(SdlMixerLibraryTest, WithoutTheLibraryTheBackendStaysSilentButTimedAndSaysWhy) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Log::Capture capture;
+  SdlMixerBackend backend("libfistline-no-such-mixer.so");
+  EXPECT_FALSE(backend.Open());
+  EXPECT_FALSE(backend.isOpen());
+  EXPECT_TRUE(capture.Contains("libfistline-no-such-mixer.so")) << "the log line names the missing library";
+  AudioSamples s;
+  s.sampleRate = 22050;
+  s.channels = 1;
+  s.data.assign(22050, 1000);
+  const auto clip = AudioClip::FromSamples("tone", std::move(s));
+  backend.Play(1, *clip, {});
+  EXPECT_TRUE(backend.IsPlaying(1)) << "the clip still takes its time";
+  EXPECT_EQ(backend.VoiceChunkBytes(1), 0u);
+  backend.SetVolume(1, 0.5f);
+  backend.SetPaused(true);
+  backend.Stop(1);
+  EXPECT_FALSE(backend.IsPlaying(1));
+  backend.Release(1);
+}
+
+TEST(SdlMixerLibraryTest, TheLibraryIsLoadedOnceAndGivesEveryFunction) {
+  const auto first = MixerLibrary::Load();
+  ASSERT_NE(first, nullptr) << "libsdl2-mixer is installed with the game's packages";
+  EXPECT_EQ(MixerLibrary::Load(), first);
+  EXPECT_EQ(first->PlayChannel, &Mix_PlayChannel) << "the same code the header names";
+  EXPECT_EQ(MixerLibrary::Load("libfistline-no-such-mixer.so"), nullptr);
+}

@@ -82,6 +82,30 @@ TEST(Settings, PauseStopsGameTimeAndResumeClosesThePanelLater) {
   EXPECT_FALSE(f.ui().pausePanel->activeSelf());
 }
 
+TEST(Settings, TheStartScreenReachesTheSettingsWithoutStartingTheRun) {
+  LevelFlow f;
+  f.Launch();
+  f.Press("PauseGame");
+  InGameUI& ui = f.ui();
+  EXPECT_TRUE(ui.pausePanel->activeSelf()) << "the pause control is above the start panel";
+  EXPECT_FALSE(ui.levelStarted);
+  EXPECT_TRUE(ui.tapToStartPanel->activeSelf());
+  EXPECT_EQ(GameManager::instance->gamestate, GameManager::GameState::Start);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.f);
+  f.Press("ToggleHaptic");
+  EXPECT_FALSE(SaveLoadManager::GetHapticState());
+  f.Press("StartLevel");
+  EXPECT_FALSE(ui.levelStarted) << "the open pause panel covers the start panel";
+  f.Press("ResumeGame");
+  f.tw.Seconds(0.25);
+  EXPECT_FALSE(ui.pausePanel->activeSelf());
+  EXPECT_FALSE(ui.levelStarted);
+  EXPECT_EQ(f.events(), (std::vector<AnalyticsEvent>{AnalyticsEvent::Started(1)})) << "pausing sends nothing";
+  f.Press("StartLevel");
+  EXPECT_TRUE(ui.levelStarted);
+  EXPECT_EQ(GameManager::instance->gamestate, GameManager::GameState::InGame);
+}
+
 TEST(Settings, TurningHapticsOffGivesNoTickAndOnGivesOne) {
   LevelFlow f;
   f.Launch();
