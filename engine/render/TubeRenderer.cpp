@@ -23,6 +23,12 @@ Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
                  (-p0 + 3.f * p1 - 3.f * p2 + p3) * t3);
 }
 
+// A bone's size in the world: its largest world scale component, so a bone scaled up swells the tube there.
+float WorldSize(const Transform& t) {
+  const Vector3 scale = glm::abs(t.lossyScale());
+  return std::max({scale.x, scale.y, scale.z});
+}
+
 // Any unit vector perpendicular to `axis`.
 Vector3 Perpendicular(const Vector3& axis) {
   const Vector3 other = std::fabs(axis.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
@@ -46,7 +52,7 @@ Mesh TubeRenderer::BuildWorldMesh() const {
       const Vector3 p = t->position();
       // Two bones in the same place give no direction to build a ring around.
       if (!chain.empty() && glm::distance(chain.back().position, p) < 1e-5f) continue;
-      chain.push_back({p, RadiusAt(i)});
+      chain.push_back({p, RadiusAt(i) * WorldSize(*t)});
     }
   Mesh mesh;
   if (chain.size() < 2) return mesh;
@@ -114,9 +120,8 @@ Mesh TubeRenderer::BuildWorldMesh() const {
 std::optional<TubeRenderer::Sphere> TubeRenderer::TipSphere() const {
   for (size_t i = bones.size(); i-- > 0;)
     if (Transform* t = bones[i].get()) {
-      const Vector3 scale = glm::abs(t->lossyScale());
       const float base = tipRadius > 0.f ? tipRadius : RadiusAt(i);
-      return Sphere{t->position(), base * std::max({scale.x, scale.y, scale.z})};
+      return Sphere{t->position(), base * WorldSize(*t)};
     }
   return std::nullopt;
 }

@@ -4,9 +4,10 @@
 // follows them every frame.
 //
 // Radius along the tube: `radii[i]` at bone i when the list has an entry for it, otherwise the radius
-// blends linearly from `startRadius` at the first bone to `endRadius` at the last. The tip sphere sits on
-// the last bone with radius `tipRadius` (0 = the radius at the last bone) times the largest component of
-// the last bone's world scale, so scaling that bone swells the fist.
+// blends linearly from `startRadius` at the first bone to `endRadius` at the last; either way times the
+// largest component of that bone's world scale, so a bone scaled up swells the tube around it. The tip
+// sphere sits on the last bone with radius `tipRadius` (0 = the radius at the last bone) times the same
+// scale of the last bone, so scaling that bone swells the fist.
 // Destroyed bones are skipped. With fewer than two bones no tube is built (a single bone still gets its
 // tip sphere).
 #include "engine/core/Math.h"
