@@ -101,7 +101,8 @@ int main(int argc, char* argv[]) {
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
 
-  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"}})
+  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"},
+                                     std::pair{options.labelBoxesPath, "--label-boxes"}})
     if (const std::string problem = app::CheckWritableFilePath(path, option); !problem.empty()) {
       std::cerr << "fistline: " << problem << "\n";
       return 2;
@@ -137,6 +138,11 @@ int main(int argc, char* argv[]) {
 #endif
   if (options.measureFrames && !windowed) {
     std::cerr << "fistline: --measure-frames measures drawn frames, so it needs a window (a display, without "
+                 "--headless)\n";
+    return 2;
+  }
+  if (!options.labelBoxesPath.empty() && !windowed) {
+    std::cerr << "fistline: --label-boxes reports drawn frames, so it needs a window (a display, without "
                  "--headless)\n";
     return 2;
   }
