@@ -1,5 +1,5 @@
-// The arms' tube surface, rebuilt for every drawn frame, beside what the bead arms it replaced cost the
-// renderer per frame (one model matrix per bone). A level draws two player arms of 20 bones and up to twenty
+// The arms' tube surface, asked for every drawn frame (kept while the arm rests, built again while it moves),
+// beside what the bead arms it replaced cost the renderer per frame (one model matrix per bone). A level draws two player arms of 20 bones and up to twenty
 // enemy arms of 8.
 #include "engine/core/Engine.h"
 #include "engine/render/TubeRenderer.h"
@@ -35,9 +35,23 @@ struct Arm {
   }
 };
 
-void BM_TubeSurface(benchmark::State& state) {
+// An arm at rest: the kept surface is handed out again.
+void BM_TubeSurfaceAtRest(benchmark::State& state) {
   Arm arm(static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    Mesh mesh = arm.tube->BuildWorldMesh();
+    benchmark::DoNotOptimize(mesh.positions.data());
+  }
+}
+
+// A punching arm: its fist moves every frame, so the surface is built again.
+void BM_TubeSurfaceMoving(benchmark::State& state) {
+  Arm arm(static_cast<int>(state.range(0)));
+  Transform& fist = *arm.tube->bones.back();
+  const Vector3 start = fist.position();
+  int frame = 0;
+  for (auto _ : state) {
+    fist.SetPosition(start + Vector3(0, 0, 0.001f * static_cast<float>(++frame % 2)));
     Mesh mesh = arm.tube->BuildWorldMesh();
     benchmark::DoNotOptimize(mesh.positions.data());
   }
@@ -57,6 +71,7 @@ void BM_BeadMatrices(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TubeSurface)->Arg(20)->Arg(8);
+BENCHMARK(BM_TubeSurfaceAtRest)->Arg(20)->Arg(8);
+BENCHMARK(BM_TubeSurfaceMoving)->Arg(20)->Arg(8);
 BENCHMARK(BM_BeadMatrices)->Arg(20)->Arg(8);
 BENCHMARK_MAIN();
