@@ -137,6 +137,9 @@ PlayerArm& BuildArm(Scene& s, Transform& enemy, const Joints& joints, bool right
   tube.bones.assign(arm.armBones.begin(), arm.armBones.end());
   tube.startRadius = kArmThickness * 0.5f;
   tube.endRadius = kArmThickness * 0.4f;
+  // Far down the track and small on screen: fewer rings than the player's arms.
+  tube.sides = 8;
+  tube.segmentsPerBone = 2;
   tube.SetSharedMaterial(skin);
   return arm;
 }
