@@ -59,10 +59,19 @@ void WindowedLoop::State::LogLabelBoxes(engine::World& world, uint64_t frame) {
     const engine::Transform* root = &t;
     while (root->parent()) root = root->parent();
     const engine::Vector3 at = t.position();
+    const std::string rootName = Word(root->gameObject().name()), labelName = Word(t.gameObject().name());
     std::fprintf(labelLog, "%llu %s %s %.1f %.1f %.1f %.1f %.3f %.3f %.3f\n", static_cast<unsigned long long>(frame),
-                 Word(root->gameObject().name()).c_str(), Word(t.gameObject().name()).c_str(), box.min.x, box.min.y, box.max.x,
-                 box.max.y, at.x, at.y, at.z);
+                 rootName.c_str(), labelName.c_str(), box.min.x, box.min.y, box.max.x, box.max.y, at.x, at.y, at.z);
   }
+}
+
+bool WindowedLoop::OpenLabelLog(const std::string& path, const std::string& assets) {
+  State& s = *state_;
+  s.labelLog = std::fopen(path.c_str(), "a");
+  if (!s.labelLog) return false;
+  s.labels = std::make_unique<engine::gl::WorldLabelBoxes>();
+  s.labels->Open(assets + "/fonts");  // logs its own line; without the font no label is reported
+  return true;
 }
 
 WindowedLoop::WindowedLoop() : state_(std::make_unique<State>()) {}
@@ -79,15 +88,6 @@ bool WindowedLoop::Open(engine::World& world, const Options& options, const std:
   if (options.screenGiven) {
     window.width = options.screenWidth;
     window.height = options.screenHeight;
-  }
-  if (!options.labelBoxesPath.empty()) {
-    s.labelLog = std::fopen(options.labelBoxesPath.c_str(), "a");
-    if (!s.labelLog) {
-      engine::Log::Error("Window: cannot open the --label-boxes file '{}' for writing", options.labelBoxesPath);
-      return false;
-    }
-    s.labels = std::make_unique<engine::gl::WorldLabelBoxes>();
-    s.labels->Open(assets + "/fonts");
   }
   if (!s.window.Open(window)) return false;
   world.screenWidth = s.window.pixelWidth();
