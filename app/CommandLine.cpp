@@ -89,6 +89,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::st
   cli.add_flag("--measure-frames", o.measureFrames,
                "At the end of a windowed run, print the most draw calls in a frame and the median and longest "
                "frame time (the frame's work, not the wait for the next one)");
+  cli.add_option("--label-boxes", o.labelBoxesPath,
+                 "Windowed: append each drawn frame's labels out in the world and their boxes on screen to this "
+                 "file, a line each: frame, object at the root, label object, x0 y0 x1 y1 (pixels from the "
+                 "bottom left), the label's world position x y z");
   cli.add_option("--assets", o.assetsPath, "The assets folder; default: found beside the program");
   std::string screen;
   cli.add_option("--screen", screen, "Screen size WxH in pixels, e.g. 1080x1920");

@@ -31,6 +31,8 @@ struct Options {
   bool measureStartup = false;
   // At the end of a windowed run, print the most draw calls of a frame and the median and longest frame work.
   bool measureFrames = false;
+  // Windowed: every drawn frame, the screen boxes of the labels out in the world, appended to this file.
+  std::string labelBoxesPath;
 };
 
 struct ParseOutcome {

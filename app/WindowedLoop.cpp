@@ -6,15 +6,19 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/platform/SdlMixerBackend.h"
 #include "engine/platform/SdlRumbleHaptics.h"
+#include "engine/render/gl/WorldLabelBoxes.h"
 #include "engine/services/Haptics.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -32,10 +36,45 @@ struct WindowedLoop::State {
   engine::SdlRumbleHaptics* rumble = nullptr;  // installed once the first frame is up; owned by the services
   bool mixerTried = false;
   bool mixerInstalled = false;
+  // --label-boxes: the world labels' places on screen, a line each, every drawn frame.
+  std::unique_ptr<engine::gl::WorldLabelBoxes> labels;
+  std::FILE* labelLog = nullptr;
 
   void InstallMixer(engine::World& world);
   void InstallRumble();
+  void LogLabelBoxes(engine::World& world, uint64_t frame);
 };
+
+namespace {
+// A name as one word of the line: whatever blank it holds becomes '_'.
+std::string Word(std::string name) {
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; }, '_');
+  return name.empty() ? "_" : name;
+}
+}  // namespace
+
+void WindowedLoop::State::LogLabelBoxes(engine::World& world, uint64_t frame) {
+  engine::Scene* scene = world.scenes().active();
+  if (!labelLog || !scene) return;
+  for (const engine::gl::WorldLabelBox& box : labels->Measure(*scene)) {
+    const engine::Transform& t = box.label->transform();
+    const engine::Transform* root = &t;
+    while (root->parent()) root = root->parent();
+    const engine::Vector3 at = t.position();
+    const std::string rootName = Word(root->gameObject().name()), labelName = Word(t.gameObject().name());
+    std::fprintf(labelLog, "%llu %s %s %.1f %.1f %.1f %.1f %.3f %.3f %.3f\n", static_cast<unsigned long long>(frame),
+                 rootName.c_str(), labelName.c_str(), box.min.x, box.min.y, box.max.x, box.max.y, at.x, at.y, at.z);
+  }
+}
+
+bool WindowedLoop::OpenLabelLog(const std::string& path, const std::string& assets) {
+  State& s = *state_;
+  s.labelLog = std::fopen(path.c_str(), "a");
+  if (!s.labelLog) return false;
+  s.labels = std::make_unique<engine::gl::WorldLabelBoxes>();
+  s.labels->Open(assets + "/fonts");  // logs its own line; without the font no label is reported
+  return true;
+}
 
 WindowedLoop::WindowedLoop() : state_(std::make_unique<State>()) {}
 WindowedLoop::~WindowedLoop() = default;
@@ -90,6 +129,7 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
   // Rumble devices are looked for once the first frame is up: nothing can be felt before anything is seen, and
   // the search (the haptic subsystem walks the input devices) stays off the start-up. The mixer likewise.
   hooks.framePresented = [&s, &world, measureStartup](uint64_t frame) {
+    s.LogLabelBoxes(world, frame);
     if (measureStartup) {
       std::printf("startup: %.1f ms from program start to the first presented frame, at monotonic %lld ns\n",
                   SecondsSinceProgramStart() * 1000.0, MonotonicNanoseconds());
@@ -136,6 +176,9 @@ void WindowedLoop::Close(engine::World& world) {
   s.mixerInstalled = false;
   s.mixerTried = false;
   s.rumble = nullptr;
+  if (s.labelLog) std::fclose(s.labelLog);
+  s.labelLog = nullptr;
+  s.labels.reset();
   s.window.Close();
 }
 

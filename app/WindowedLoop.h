@@ -33,6 +33,9 @@ class WindowedLoop {
   // `assets` is the assets folder (its fonts are the labels'); `programCache` the file where the renderer
   // keeps its compiled shaders between runs (empty: none).
   bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache);
+  // --label-boxes: from the first frame on, each drawn frame's labels out in the world and their boxes on
+  // screen are appended to `path` (see the README). False when the file cannot be opened for appending.
+  bool OpenLabelLog(const std::string& path, const std::string& assets);
   // Until the window closes, Escape, a quit (the game's or the script's), the time limit or `stopRequested`.
   // With measureStartup it ends after the first presented frame and prints how long the program took to get
   // there. With measureFrames it prints, at the end, the most GL draw calls of one frame and the median and

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -109,7 +110,8 @@ int main(int argc, char* argv[]) {
   if (parsed.exit) return parsed.exitCode;
   const app::Options& options = parsed.options;
 
-  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"}})
+  for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"},
+                                     std::pair{options.labelBoxesPath, "--label-boxes"}})
     if (const std::string problem = app::CheckWritableFilePath(path, option); !problem.empty()) {
       std::cerr << "fistline: " << problem << "\n";
       return 2;
@@ -148,6 +150,22 @@ int main(int argc, char* argv[]) {
                  "--headless)\n";
     return 2;
   }
+  if (!options.labelBoxesPath.empty() && !windowed) {
+    std::cerr << "fistline: --label-boxes reports drawn frames, so it needs a window (a display, without "
+                 "--headless)\n";
+    return 2;
+  }
+  const std::string labelLogProblem = "fistline: cannot open the --label-boxes file '" + options.labelBoxesPath +
+                                      "' for appending\n";
+  // Tried before anything opens the save file: a refused start touches none.
+  if (!options.labelBoxesPath.empty()) {
+    std::FILE* probe = std::fopen(options.labelBoxesPath.c_str(), "a");
+    if (!probe) {
+      std::cerr << labelLogProblem;
+      return 2;
+    }
+    std::fclose(probe);
+  }
   if (options.measureStartup && !windowed) {
     std::cerr << "fistline: --measure-startup times the first presented frame, so it needs a window (a display, "
                  "without --headless)\n";
@@ -182,6 +200,10 @@ int main(int argc, char* argv[]) {
     // --save keeps its own.
     const std::filesystem::path programCache =
         std::filesystem::path(options.savePath).parent_path() / "gl-programs.cache";
+    if (!options.labelBoxesPath.empty() && !window->OpenLabelLog(options.labelBoxesPath, assets.string())) {
+      std::cerr << labelLogProblem;
+      return 2;
+    }
     if (!window->Open(world, options, assets.string(), programCache.string())) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
       return 1;  // the futures wait for their workers as they go

@@ -10,17 +10,18 @@ namespace engine {
 
 namespace {
 
-struct Bone {
-  Vector3 position;
-  float radius;
-};
-
 // Catmull-Rom through p1..p2 with neighbours p0, p3: passes through every bone, so the tube never cuts a
 // corner away from a joint the animation placed.
 Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {
   const float t2 = t * t, t3 = t2 * t;
   return 0.5f * ((2.f * p1) + (-p0 + p2) * t + (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * t2 +
                  (-p0 + 3.f * p1 - 3.f * p2 + p3) * t3);
+}
+
+// A bone's size in the world: its largest world scale component, so a bone scaled up swells the tube there.
+float WorldSize(const Transform& t) {
+  const Vector3 scale = glm::abs(t.lossyScale());
+  return std::max({scale.x, scale.y, scale.z});
 }
 
 // Any unit vector perpendicular to `axis`.
@@ -40,21 +41,25 @@ float TubeRenderer::RadiusAt(size_t index) const {
 }
 
 Mesh TubeRenderer::BuildWorldMesh() const {
-  std::vector<Bone> chain;
+  std::vector<Joint> chain;
   for (size_t i = 0; i < bones.size(); ++i)
     if (Transform* t = bones[i].get()) {
       const Vector3 p = t->position();
       // Two bones in the same place give no direction to build a ring around.
       if (!chain.empty() && glm::distance(chain.back().position, p) < 1e-5f) continue;
-      chain.push_back({p, RadiusAt(i)});
+      chain.push_back({p, RadiusAt(i) * WorldSize(*t)});
     }
   Mesh mesh;
   if (chain.size() < 2) return mesh;
 
   const int ringSides = std::max(3, sides);
   const int steps = std::max(1, segmentsPerBone);
+  if (chain == last_.chain && ringSides == last_.sides && steps == last_.steps) return last_.mesh;
   std::vector<Vector3> centres;
   std::vector<float> ringRadii;
+  const size_t ringCount = (chain.size() - 1) * static_cast<size_t>(steps) + 1;
+  centres.reserve(ringCount);
+  ringRadii.reserve(ringCount);
   for (size_t i = 0; i + 1 < chain.size(); ++i) {
     const Vector3& p1 = chain[i].position;
     const Vector3& p2 = chain[i + 1].position;
@@ -70,8 +75,19 @@ Mesh TubeRenderer::BuildWorldMesh() const {
   centres.push_back(chain.back().position);
   ringRadii.push_back(chain.back().radius);
 
-  // Rings are oriented by parallel transport, so a bending arm does not twist its surface.
+  // Rings are oriented by parallel transport, so a bending arm does not twist its surface. The tube is
+  // rebuilt for every drawn frame: the ring's directions come from one table.
   const size_t rings = centres.size();
+  std::vector<Vector2> around(static_cast<size_t>(ringSides) + 1);
+  for (int s = 0; s <= ringSides; ++s) {
+    const float angle = 2.f * Mathf::PI * static_cast<float>(s) / static_cast<float>(ringSides);
+    around[static_cast<size_t>(s)] = {std::cos(angle), std::sin(angle)};
+  }
+  const size_t vertexCount = rings * around.size();
+  mesh.positions.reserve(vertexCount);
+  mesh.normals.reserve(vertexCount);
+  mesh.uvs.reserve(vertexCount);
+  mesh.indices.reserve((rings - 1) * static_cast<size_t>(ringSides) * 6);
   Vector3 tangent = glm::normalize(centres[1] - centres[0]);
   Vector3 normal = Perpendicular(tangent);
   for (size_t r = 0; r < rings; ++r) {
@@ -87,8 +103,8 @@ Mesh TubeRenderer::BuildWorldMesh() const {
     const Vector3 binormal = glm::cross(tangent, normal);
     const float v = static_cast<float>(r) / static_cast<float>(rings - 1);
     for (int s = 0; s <= ringSides; ++s) {
-      const float angle = 2.f * Mathf::PI * static_cast<float>(s) / static_cast<float>(ringSides);
-      const Vector3 n = normal * std::cos(angle) + binormal * std::sin(angle);
+      const Vector2 dir = around[static_cast<size_t>(s)];
+      const Vector3 n = normal * dir.x + binormal * dir.y;
       mesh.positions.push_back(centres[r] + n * ringRadii[r]);
       mesh.normals.push_back(n);
       mesh.uvs.push_back({static_cast<float>(s) / static_cast<float>(ringSides), v});
@@ -108,15 +124,15 @@ Mesh TubeRenderer::BuildWorldMesh() const {
         mesh.indices.insert(mesh.indices.end(), {i0, i1, i2});
       }
     }
+  last_ = {std::move(chain), ringSides, steps, mesh};
   return mesh;
 }
 
 std::optional<TubeRenderer::Sphere> TubeRenderer::TipSphere() const {
   for (size_t i = bones.size(); i-- > 0;)
     if (Transform* t = bones[i].get()) {
-      const Vector3 scale = glm::abs(t->lossyScale());
       const float base = tipRadius > 0.f ? tipRadius : RadiusAt(i);
-      return Sphere{t->position(), base * std::max({scale.x, scale.y, scale.z})};
+      return Sphere{t->position(), base * WorldSize(*t)};
     }
   return std::nullopt;
 }

@@ -4,9 +4,10 @@
 // follows them every frame.
 //
 // Radius along the tube: `radii[i]` at bone i when the list has an entry for it, otherwise the radius
-// blends linearly from `startRadius` at the first bone to `endRadius` at the last. The tip sphere sits on
-// the last bone with radius `tipRadius` (0 = the radius at the last bone) times the largest component of
-// the last bone's world scale, so scaling that bone swells the fist.
+// blends linearly from `startRadius` at the first bone to `endRadius` at the last; either way times the
+// largest component of that bone's world scale, so a bone scaled up swells the tube around it. The tip
+// sphere sits on the last bone with radius `tipRadius` (0 = the radius at the last bone) times the same
+// scale of the last bone, so scaling that bone swells the fist.
 // Destroyed bones are skipped. With fewer than two bones no tube is built (a single bone still gets its
 // tip sphere).
 #include "engine/core/Math.h"
@@ -36,7 +37,8 @@ class TubeRenderer final : public Renderer {
   float RadiusAt(size_t index) const;
 
   // The tube's surface in world space (no caps; the tip sphere closes it). Empty with fewer than two
-  // live bones.
+  // live bones. The renderer asks for it every drawn frame: the last surface is kept and handed out again
+  // while the bones, their radii and the ring settings stay as they were (an arm at rest costs a copy).
   Mesh BuildWorldMesh() const;
 
   struct Sphere {
@@ -45,6 +47,22 @@ class TubeRenderer final : public Renderer {
   };
   // The tip sphere in world space; empty when no bone is alive.
   std::optional<Sphere> TipSphere() const;
+
+  // A live bone as the surface sees it: where it is and how thick the tube is there.
+  struct Joint {
+    Vector3 position;
+    float radius;
+    bool operator==(const Joint&) const = default;
+  };
+
+ private:
+  struct Built {
+    std::vector<Joint> chain;
+    int sides = 0;
+    int steps = 0;
+    Mesh mesh;
+  };
+  mutable Built last_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TubeRenderer.h"
 #include "game/arm/FinishManager.h"
 #include "game/arm/PlayerArm.h"
 #include "game/arm/PlayerAttackBehaviour.h"
@@ -124,16 +125,22 @@ PlayerArm& BuildArm(Scene& s, Transform& enemy, const Joints& joints, bool right
   arm.forearmBone = joints.elbow;
   arm.handBone = joints.hand;
   arm.isRight = right;
-  const float segment = (kUpperArmLength + kForearmLength) / static_cast<float>(kEnemyArmBones) * 1.3f;
   for (int i = 0; i < kEnemyArmBones; ++i) {
     // Siblings, each placed in world space by the arm.
     SceneObject& bone = Child(s, (right ? "RightArmBone" : "LeftArmBone") + std::to_string(i), armObject.transform());
     arm.armBones.emplace_back(&bone.transform());
-    if (i == kEnemyArmBones - 1)
-      AddMesh(bone, MeshKind::Sphere, Vector3(kArmThickness * 1.8f), skin);
-    else
-      AddMesh(bone, MeshKind::Cylinder, {kArmThickness, segment, kArmThickness}, skin);
   }
+  AddMesh(arm.armBones.back()->gameObject(), MeshKind::Sphere, Vector3(kArmThickness * 1.8f), skin);
+  // One tube through the bones, as the player's arms are drawn, so the punch stretches it instead of pulling
+  // it apart into beads.
+  TubeRenderer& tube = armObject.AddComponent<TubeRenderer>();
+  tube.bones.assign(arm.armBones.begin(), arm.armBones.end());
+  tube.startRadius = kArmThickness * 0.5f;
+  tube.endRadius = kArmThickness * 0.4f;
+  // Far down the track and small on screen: fewer rings than the player's arms.
+  tube.sides = 8;
+  tube.segmentsPerBone = 2;
+  tube.SetSharedMaterial(skin);
   return arm;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TubeRenderer.h"
 #include "game/arm/PlayerArm.h"
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kWindUpRight = "WindUpRight";
 constexpr const char* kWindUpLeft = "WindUpLeft";
+// The arm's radius at the wrist as a share of its radius at the shoulder.
+constexpr float kWristTaper = 0.7f;
 
 // The rotation that turns the up axis (0, 1, 0) onto `direction`: the rig's joints and segment bones all
 // have their up axis along the limb.
@@ -90,18 +93,18 @@ PlayerArm& BuildArm(Scene& s, Transform& root, const ArmsConfig& c, bool right, 
   arm.isRight = right;
 
   const int n = c.armBoneCount;
-  // Neighbouring segments overlap a little so the tube shows no gaps when it stretches.
-  const float segment = (c.upperArmLength + c.forearmLength) / static_cast<float>(n) * 1.3f;
   for (int i = 0; i < n; ++i) {
     // Siblings, not a chain: each bone is placed in world space and swells on its own.
     SceneObject& bone = s.CreateObject(side + "ArmBone" + std::to_string(i), &armObject.transform());
     arm.armBones.emplace_back(&bone.transform());
-    if (i == n - 1) continue;
-    MeshRenderer& tube = bone.AddComponent<MeshRenderer>();
-    tube.mesh = MeshKind::Cylinder;
-    tube.size = {c.armThickness, segment, c.armThickness};
-    tube.SetSharedMaterial(skin);
   }
+  // One rubber tube through every segment bone, thinning toward the wrist; it bows and stretches with the
+  // bones and swells where they swell. Its closing cap stays inside the fist, which is several times wider.
+  TubeRenderer& tube = armObject.AddComponent<TubeRenderer>();
+  tube.bones.assign(arm.armBones.begin(), arm.armBones.end());
+  tube.startRadius = c.armThickness * 0.5f;
+  tube.endRadius = c.armThickness * 0.5f * kWristTaper;
+  tube.SetSharedMaterial(skin);
 
   SceneObject& fist = arm.armBones.back()->gameObject();
   Rigidbody& body = fist.AddComponent<Rigidbody>();

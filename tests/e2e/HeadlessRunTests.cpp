@@ -140,6 +140,8 @@ TEST(HeadlessRun, BadInputStopsWithExitCode2AndAMessageNamingTheProblem) {
            Case{{"--input", (box.dir / "folder").string()}, "", "folder: the input script is a folder"},
            Case{{"--input", (box.dir / "fifo").string()}, "", "fifo: the input script is a pipe"},
            Case{{"--input", "/dev/zero"}, "", "/dev/zero: the input script is a device"},
+           Case{{"--label-boxes", (box.dir / "boxes.txt").string()}, "", "--label-boxes reports drawn frames"},
+           Case{{"--label-boxes", (box.dir / "folder").string()}, "", "--label-boxes"},
            Case{{}, "1 tap 10\n", "input.txt:1"},
            Case{{}, "1 tap 1e300 5\n", "input.txt:1: 'tap' expects two pixel coordinates"},
            Case{{}, "# fine\n2 jump\n", "input.txt:2: unknown action 'jump'"},

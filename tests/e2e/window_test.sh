@@ -2,16 +2,18 @@
 # The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
 # screenshots (ImageMagick): the start screen, the card screen and back, the settings opened and toggled on the
 # start screen, a run started by a press and a drag, the completion panel after the C key (with the development
-# keys) with its prize unhidden by the cursor hand, and a clean exit on Escape. Exit 77
-# (skipped) only when Xvfb is not installed.
+# keys) with its prize unhidden by the cursor hand, and a clean exit on Escape. The labels of two gates side by side
+# never overlap on screen in any frame drawn (checked on the boxes the program reports with --label-boxes, by
+# label_boxes_check.awk). Exit 77 (skipped) only when Xvfb is not installed.
 #
 #   window_test.sh PROGRAM [SHOTS_DIR]   SHOTS_DIR: also keep small PNGs of the start screen, the card screen,
 #                                        the run, the pause panel with vibration on and off and the completion
-#                                        panel there (the README's pictures)
+#                                        panel, and the gates close up there (the README's pictures)
 set -uo pipefail
 
 program=${1:?usage: window_test.sh PROGRAM [SHOTS_DIR]}
 shots_dir=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
@@ -52,7 +54,7 @@ export DISPLAY=":$(head -1 "$tmp/display")"
 
 # No sound card is needed: SDL's dummy driver mixes without one.
 SDL_AUDIODRIVER=dummy "$program" --screen 540x960 --save "$tmp/save.db" --events "$tmp/events.jsonl" --seconds 120 \
-  >"$tmp/game.log" 2>&1 &
+  --label-boxes "$tmp/labels.txt" >"$tmp/game.log" 2>&1 &
 game_pid=$!
 
 wid=""
@@ -154,6 +156,9 @@ above "$(stat run standard_deviation)" 0.05 || fail "the run's picture is blank"
 start_vs_run=$(changed start run)
 above "$start_vs_run" 0.15 || fail "the run looks like the start screen ($start_vs_run of the pixels changed)"
 grep -q '"event":"level_started"' "$tmp/events.jsonl" || fail "no level_started event in the event log"
+# The first row of gates comes close.
+sleep 0.6
+shot gates
 
 # The C key completes the level: the completion panel dims the run and shows the prize. A build without the
 # development keys (FISTLINE_DEV_KEYS=0 from ctest: the release preset) has no C key; that part is skipped.
@@ -206,6 +211,7 @@ game_pid=""
 [ -s "$tmp/save.db" ] || fail "no save file was written"
 # The mixer's library is opened once the first frame is up; on the dummy driver it always opens.
 grep -q "Audio:" "$tmp/game.log" && fail "the sound did not start: $(grep "Audio:" "$tmp/game.log")"
+labels=$(awk -f "$here/label_boxes_check.awk" "$tmp/labels.txt") || fail "gate labels: $labels"
 
 if [ -n "$shots_dir" ]; then
   mkdir -p "$shots_dir"
@@ -215,5 +221,6 @@ if [ -n "$shots_dir" ]; then
   convert "$tmp/pause-on.png" -resize 270x480 -strip "PNG8:$shots_dir/window-pause-on.png"
   convert "$tmp/pause-off.png" -resize 270x480 -strip "PNG8:$shots_dir/window-pause-off.png"
   [ -f "$tmp/complete.png" ] && convert "$tmp/complete.png" -resize 270x480 -strip "PNG8:$shots_dir/window-complete.png"
+  convert "$tmp/gates.png" -crop 540x400+0+200 +repage -strip "PNG8:$shots_dir/window-gates.png"
 fi
-echo "PASS: start->run changed $start_vs_run of the pixels; $completion; clean exit"
+echo "PASS: start->run changed $start_vs_run of the pixels; $completion; $labels; clean exit"

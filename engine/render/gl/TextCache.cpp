@@ -98,16 +98,23 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
   return face;
 }
 
+// Both are remembered: labels that shrink to fit measure themselves at several sizes every frame, and each
+// measure at another size than the face's last one sets the size again, which empties SDL_ttf's glyph cache.
 int TextCache::LineSkip(const std::string& font, int pixelSize) {
+  auto key = std::make_pair(font, pixelSize);
+  if (auto it = lineSkips_.find(key); it != lineSkips_.end()) return it->second;
   TTF_Font* face = Face(font, pixelSize);
-  return face ? TTF_FontLineSkip(face) : pixelSize;
+  if (!face) return pixelSize;
+  return lineSkips_[key] = TTF_FontLineSkip(face);
 }
 
 int TextCache::MeasureWidth(const std::string& font, int pixelSize, const std::string& line) {
+  auto key = std::make_tuple(font, pixelSize, line);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   TTF_Font* face = Face(font, pixelSize);
   int w = 0, h = 0;
   if (!face || line.empty() || TTF_SizeUTF8(face, line.c_str(), &w, &h) != 0) return 0;
-  return w;
+  return widths_[key] = w;
 }
 
 const TextLine* TextCache::Acquire(const std::string& font, int pixelSize, const std::string& line, bool& full) {
@@ -160,6 +167,9 @@ const TextLine* TextCache::Acquire(const std::string& font, int pixelSize, const
 
 void TextCache::Clear() {
   lines_.clear();
+  // Their number follows the lines in use, as the atlas's does.
+  widths_.clear();
+  lineSkips_.clear();
   // Rows past the lowest shelf were never written.
   const int used = std::min(kAtlasSize, cursorY_ + shelfHeight_);
   std::fill_n(pixels_.get(), static_cast<size_t>(used) * kAtlasSize, uint8_t{0});

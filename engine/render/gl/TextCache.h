@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -70,6 +71,8 @@ class TextCache {
   std::map<std::string, OpenedFont> opened_;
   std::map<std::string, std::string> fontFiles_;  // file -> its bytes, read at the first face opened from it
   std::map<std::tuple<std::string, int, std::string>, TextLine> lines_;
+  std::map<std::tuple<std::string, int, std::string>, int> widths_;
+  std::map<std::pair<std::string, int>, int> lineSkips_;
   struct Free {
     void operator()(uint8_t* p) const { std::free(p); }
   };

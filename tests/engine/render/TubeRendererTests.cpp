@@ -77,6 +77,48 @@ TEST_F(TubeRendererTest, FollowsTheBonesThroughEveryJoint) {
   }
 }
 
+// The surface is kept between frames while nothing changes; whatever changes shows in the next one.
+TEST_F(TubeRendererTest, TheNextSurfaceFollowsAMovedBoneAChangedRadiusAndNewRings) {
+  tube->startRadius = tube->endRadius = 0.05f;
+  tube->sides = 8;
+  AddBone({0, 0, 0});
+  Transform& tip = AddBone({0, 0, 1});
+  const Mesh first = tube->BuildWorldMesh();
+  EXPECT_EQ(tube->BuildWorldMesh().positions, first.positions) << "the same pose, the same surface";
+  auto farthest = [&] {
+    float z = -1e9f;
+    for (const Vector3& p : tube->BuildWorldMesh().positions) z = std::max(z, p.z);
+    return z;
+  };
+  tip.SetPosition({0, 0, 2});
+  EXPECT_NEAR(farthest(), 2.f, 1e-4f);
+  tube->endRadius = 0.2f;
+  float widest = 0.f;
+  for (const Vector3& p : tube->BuildWorldMesh().positions) widest = std::max(widest, std::hypot(p.x, p.y));
+  EXPECT_NEAR(widest, 0.2f, 1e-4f);
+  tube->sides = 16;
+  EXPECT_GT(tube->BuildWorldMesh().positions.size(), first.positions.size());
+}
+
+TEST_F(TubeRendererTest, AScaledBoneSwellsTheTubeAroundIt) {
+  tube->startRadius = tube->endRadius = 0.1f;
+  tube->segmentsPerBone = 1;
+  AddBone({0, 0, 0});
+  Transform& middle = AddBone({0, 0, 1});
+  AddBone({0, 0, 2});
+  middle.SetLocalScale({1, 3, 1});
+  // The ring at each bone: the widest point of the surface within a hair of its depth.
+  auto ringRadius = [&](float z) {
+    float widest = 0.f;
+    for (const Vector3& p : tube->BuildWorldMesh().positions)
+      if (std::fabs(p.z - z) < 1e-3f) widest = std::max(widest, std::hypot(p.x, p.y));
+    return widest;
+  };
+  EXPECT_NEAR(ringRadius(0.f), 0.1f, 1e-4f);
+  EXPECT_NEAR(ringRadius(1.f), 0.3f, 1e-4f);
+  EXPECT_NEAR(ringRadius(2.f), 0.1f, 1e-4f);
+}
+
 TEST_F(TubeRendererTest, TooFewOrDestroyedBonesBuildNoTube) {
   EXPECT_TRUE(tube->BuildWorldMesh().positions.empty());
   EXPECT_FALSE(tube->TipSphere().has_value());

@@ -1,6 +1,8 @@
 // The arms in the real level scenes: the tap throws the first punch, then they punch by themselves.
 #include "engine/anim/Animator.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TubeRenderer.h"
 #include "game/arm/PlayerArm.h"
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/LevelFlowFixture.h"
@@ -48,6 +50,59 @@ TEST(ArmsInTheLevel, ThePlayerPrefabWiresTheArmsForEveryone) {
     ASSERT_EQ(fist.childCount(), 10u);
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(fist.GetChild(i).gameObject().name(), side + "Hand" + std::to_string(i));
   }
+}
+
+// The player's arms and the finish zone's enemies' alike: one tube through all the bones, and nothing drawn on
+// the bones but the fist, which is several times wider than the arm.
+TEST(ArmsInTheLevel, EveryArmIsDrawnAsOneTubeEndingInAWiderFist) {
+  LevelFlow f;
+  f.Launch();
+  const std::vector<PlayerArm*> arms = SceneManager::GetActiveScene().FindObjectsOfType<PlayerArm>(true);
+  ASSERT_GT(arms.size(), 2u) << "the player's two arms and the enemies'";
+  for (PlayerArm* arm : arms) {
+    SCOPED_TRACE(arm->gameObject().name());
+    const TubeRenderer* tube = arm->GetComponent<TubeRenderer>();
+    ASSERT_NE(tube, nullptr);
+    ASSERT_EQ(tube->bones.size(), arm->armBones.size());
+    for (size_t i = 0; i < arm->armBones.size(); ++i) {
+      EXPECT_EQ(tube->bones[i].get(), arm->armBones[i].get()) << i;
+      if (i + 1 < arm->armBones.size()) {
+        EXPECT_EQ(arm->armBones[i]->gameObject().GetComponent<MeshRenderer>(), nullptr) << "bone " << i;
+      }
+    }
+    EXPECT_LT(tube->RadiusAt(arm->armBones.size() - 1), tube->RadiusAt(0)) << "the arm thins toward the wrist";
+    const MeshRenderer* fist = arm->armBones.back()->gameObject().GetComponentInChildren<MeshRenderer>(true);
+    ASSERT_NE(fist, nullptr);
+    EXPECT_GT(fist->size.x / 2, 1.5f * tube->RadiusAt(0));
+  }
+}
+
+// A punch stretches the tube from the shoulder all the way out to the fist, without a break.
+TEST(ArmsInTheLevel, APunchStretchesTheTubeOutToTheFist) {
+  LevelFlow f;
+  f.Launch();
+  PlayerAttackBehaviour& a = Arms();
+  f.Press("StartLevel");
+  float longest = 0;
+  for (int i = 0; i < 30; ++i) {
+    f.tw.Frame();
+    for (PlayerArm* arm : {a.rightArm.get(), a.leftArm.get()}) {
+      const Vector3 shoulder = arm->armBones.front()->position(), fist = arm->armBones.back()->position();
+      const float reach = glm::distance(shoulder, fist);
+      if (reach <= longest) continue;
+      longest = reach;
+      const Mesh mesh = arm->GetComponent<TubeRenderer>()->BuildWorldMesh();
+      ASSERT_FALSE(mesh.positions.empty());
+      // Every point of the line from the shoulder to the fist has the surface close by: no gap between beads.
+      for (float t = 0; t <= 1.f; t += 0.05f) {
+        const Vector3 p = glm::mix(shoulder, fist, t);
+        float nearest = 1e9f;
+        for (const Vector3& v : mesh.positions) nearest = std::min(nearest, glm::distance(v, p));
+        EXPECT_LT(nearest, 0.2f) << "at " << t << " of a reach of " << reach;
+      }
+    }
+  }
+  EXPECT_GT(longest, 2.f) << "the fist went out";
 }
 
 TEST(ArmsInTheLevel, AfterTheTapTheArmsPunchWithoutPauseAlternatingUntilTheRunEnds) {
