@@ -20,6 +20,7 @@
 #include "RawPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ThreadClock.h"
+#include "engine/ui/Button.h"
 #include "game/cards/CardsHandler.h"
 #include "game/flow/CardScreen.h"
 #include "game/flow/InGameUI.h"
@@ -92,14 +93,20 @@ struct RevealFrame {
 };
 
 // Plays one reveal of a 50-card pack from the purchase up to frame `lastFrame` (the purchase frame is 1),
-// closing the panel as soon as it may be closed, as a player in a hurry does. Then ends the reveal where it
-// stands (switching the collection off and on ends its routines), so the next one starts from the same
-// screen. With `hurry`, the frames while the cards appear (all but the first) are 0.1 s long, the clock's
-// cap, so that a repeat costs little beside the frames at the end that are measured; the purchase frame and
-// every frame from the close control's showing on keep the game's 1/30 s.
+// closing the panel as soon as it may be closed, as a player in a hurry does. Each reveal starts from a
+// bought-card level of 0 and no bought cards, so that each one fills the bar and rises a level, whether the
+// one before got that far or not. Afterwards the reveal is ended where it stands (switching the collection
+// off and on ends its routines) and a level-up message closed, so the next one starts from the same screen.
+// With `hurry`, the frames while the cards appear (all but the first) are 0.1 s long, the clock's cap, with
+// one physics step each, so that a repeat costs little beside the frames at the end that are measured; the
+// purchase frame and every frame from the close control's showing on are the game's own (1/30 s, 0.02 s
+// physics steps).
 std::vector<RevealFrame> PlayReveal(CardScreenGame& game, int lastFrame, bool hurry) {
   CardsHandler& h = *game.cards;
+  const float fixedStep = engine::Time::fixedDeltaTime();
   std::vector<RevealFrame> frames;
+  h.boughtCardCounter = 0;
+  h.boughtCardLevel = 0;
   h.BuyCards(kPack);
   bool closed = false;
   while (h.IsRevealing() && static_cast<int>(frames.size()) < lastFrame) {
@@ -109,12 +116,16 @@ std::vector<RevealFrame> PlayReveal(CardScreenGame& game, int lastFrame, bool hu
       closed = true;
     }
     const bool atGameRate = !hurry || frames.empty() || closed;
+    engine::Time::SetFixedDeltaTime(atGameRate ? fixedStep : 0.1f);
     const double begin = engine::ThreadCpuSeconds();
     game.world.Frame(atGameRate ? kFrameSeconds : 0.1);
     frames.push_back({engine::ThreadCpuSeconds() - begin, atGameRate});
   }
+  engine::Time::SetFixedDeltaTime(fixedStep);
   h.SetEnabled(false);
   h.SetEnabled(true);
+  if (engine::SceneObject* close = h.scene().Find("CloseInfoPanel"))
+    if (auto* button = close->GetComponent<engine::Button>()) button->onClick.Invoke();
   return frames;
 }
 
