@@ -6,6 +6,7 @@
 //   card_screen_bench                        the benchmark (run from the repository root, or set FISTLINE_ASSETS)
 //   card_screen_bench --make-assets DIR      only writes that copy of the assets to DIR (for bench/cards_window.sh)
 #include "HeadlessGame.h"
+#include "ManyCardAssets.h"
 #include "engine/core/Engine.h"
 #include "game/cards/CardsHandler.h"
 #include "game/flow/CardScreen.h"
@@ -14,9 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -25,36 +24,12 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 30.0;
 constexpr int kCards = 100;
 
-// A copy of the assets whose catalogue holds `count` cards: the shipped ones again and again, each with the
-// ID of its place.
-bool MakeAssets(const fs::path& from, const fs::path& to, int count) {
-  std::error_code ec;
-  fs::remove_all(to, ec);
-  fs::copy(from, to, fs::copy_options::recursive, ec);
-  if (ec) return false;
-  nlohmann::ordered_json cards = nlohmann::ordered_json::parse(std::ifstream(from / "data" / "cards.json"), nullptr, false);
-  if (cards.is_discarded() || !cards.contains("cards") || cards["cards"].empty()) return false;
-  const nlohmann::ordered_json shipped = cards["cards"];
-  nlohmann::ordered_json many = nlohmann::ordered_json::array();
-  // Kept in rarity order, commonest first, as the catalogue requires.
-  const size_t per = (static_cast<size_t>(count) + shipped.size() - 1) / shipped.size();
-  for (const auto& card : shipped)
-    for (size_t k = 0; k < per && many.size() < static_cast<size_t>(count); ++k) {
-      nlohmann::ordered_json copy = card;
-      copy["_id"] = static_cast<int>(many.size());
-      many.push_back(copy);
-    }
-  cards["cards"] = many;
-  std::ofstream(to / "data" / "cards.json") << cards.dump(1);
-  return true;
-}
-
 struct CardScreenRun : bench_support::HeadlessGame {
   int cardScreen = 0;
   bool ready = false;
 
   CardScreenRun() : HeadlessGame("card-bench") {
-    if (!MakeAssets(bench_support::FindAssets(), dir / "assets", kCards)) return;
+    if (!bench_support::MakeManyCardAssets(bench_support::FindAssets(), dir / "assets", kCards)) return;
     Register(dir / "assets");
     world.scenes().LoadNow(0);
     for (int i = 0; i < 3; ++i) world.Frame(kFrameSeconds);
@@ -92,7 +67,7 @@ BENCHMARK(BM_OpenCardScreenWith100Cards)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--make-assets") == 0) {
-    if (MakeAssets(bench_support::FindAssets(), argv[2], kCards)) return 0;
+    if (bench_support::MakeManyCardAssets(bench_support::FindAssets(), argv[2], kCards)) return 0;
     std::cerr << "card_screen_bench: cannot write the assets copy to " << argv[2] << "\n";
     return 1;
   }

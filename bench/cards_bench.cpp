@@ -20,19 +20,12 @@
 #include <memory>
 #include <string>
 
+#include "CardLibraryWorld.h"
 #include "RawPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ThreadClock.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/Prefs.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/RectTransform.h"
 #include "game/cards/CardsHandler.h"
-#include "game/economy/CurrenciesHandler.h"
 #include "game/helpers/SerializedList.h"
-#include "game/scenes/CardLibraryPrefab.h"
-#include "game/scenes/GameAssets.h"
 
 namespace fs = std::filesystem;
 using Korvel::Cards::Card;
@@ -41,63 +34,8 @@ using Korvel::Cards::CardsHandler;
 namespace {
 
 using bench::RemoveStore;
-
-fs::path BenchDir() { return bench::BenchDir("fistline-cards-bench"); }
-
-std::shared_ptr<Korvel::Cards::CardDB> Catalogue(int count) {
-  auto db = std::make_shared<Korvel::Cards::CardDB>();
-  db->_name = "Bench";
-  for (int k = 0; k < count; ++k) {
-    auto card = std::make_shared<Card>("Card " + std::to_string(k), "a card of the benchmark",
-                                       static_cast<Korvel::Cards::CardRarity>(k * 5 / count),
-                                       Korvel::Cards::CardStatType::damage, std::vector<float>{1, 2, 3},
-                                       std::vector<float>{}, std::vector<float>{}, 1, 2,
-                                       Korvel::Cards::CardIcon{"★", engine::Color::White(), engine::Color::Black()});
-    card->SetID(k);
-    db->cards.emplace_back(std::move(card));
-  }
-  return db;
-}
-
-// A headless world with a save file, coins and the card library on a canvas.
-struct LibraryWorld {
-  fs::path file;
-  std::unique_ptr<engine::KeyValueStore> store;
-  engine::World world;
-  GameAssets assets;
-  engine::Ref<CardsHandler> handler;
-
-  explicit LibraryWorld(int cards) : file(BenchDir() / "library.db") {
-    RemoveStore(file);
-    store = std::make_unique<engine::KeyValueStore>(file);
-    world.MakeCurrent();
-    engine::Prefs::Bind(store.get());
-    assets.cards.catalogue = Catalogue(cards);
-    world.scenes().Register(1, "Library", [this](engine::Scene& s) { Build(s); });
-  }
-  ~LibraryWorld() {
-    world.scenes().UnloadActive();
-    engine::Prefs::Unbind();
-    store.reset();
-    RemoveStore(file);
-  }
-  void Build(engine::Scene& s) {
-    CurrenciesHandler& h = s.CreateObject("CurrenciesHandler").AddComponent<CurrenciesHandler>();
-    CurrenciesHandler::Currency coins;
-    coins.type = CurrencyTypes::Coins;
-    h.currencies.push_back(std::move(coins));
-    engine::SceneObject& canvas = s.CreateObject("Canvas");
-    engine::RectTransform::Ensure(canvas);
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution({3000, 1440});
-    handler = &BuildCardLibrary(s, canvas.transform(), assets);
-  }
-  void Open() {
-    world.scenes().LoadNow(1);
-    world.Frame(1.0 / 30.0);
-  }
-};
-
+using bench::BenchDir;
+using bench::LibraryWorld;
 
 void BM_RawCollectionWrite(benchmark::State& state) {
   // The texts a 100-card collection with copies and levels saves, made once beforehand.
@@ -105,7 +43,7 @@ void BM_RawCollectionWrite(benchmark::State& state) {
   for (int k = 0; k < 100; ++k) levels.Add(Card::SaveUnit(k, k % 17, k % 9));
   const std::string levelText = levels.ToJsonText();
   const std::string slotText = R"({"list":[12,-1,40,7]})";
-  const fs::path path = BenchDir() / "raw.db";
+  const fs::path path = BenchDir("fistline-cards-bench") / "raw.db";
   RemoveStore(path);
   {
     bench::RawPrefs raw(path);

@@ -12,6 +12,9 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
   transform->isTransform_ = true;
   transform->awoken_ = true;
   transform_ = transform.get();
+  // Room for the usual few (a UI object has its Transform, RectTransform and a graphic): one allocation
+  // instead of one per growth step.
+  components_.reserve(4);
   components_.push_back(std::move(transform));
 }
 

@@ -131,9 +131,11 @@ T* SceneObject::GetComponent() const {
     // Nothing derives from a final type, so only an exact match can be one: a type_info comparison is a
     // pointer compare where dynamic_cast walks the class hierarchy (the UI's layout asks for its
     // RectTransform this way for every object it visits).
-    for (const auto& c : components_) {
-      const Component& component = *c;  // named first: typeid of `*c` would read as a side effect to clang
-      if (typeid(component) == typeid(T) && c->IsAlive()) return static_cast<T*>(c.get());
+    // The Transform is always the first component: other types start after it, which spares the name
+    // comparison a mismatched type_info costs (the UI's tree walks ask every object for its RectTransform).
+    for (size_t i = std::is_same_v<T, Transform> ? 0 : 1; i < components_.size(); ++i) {
+      const Component& component = *components_[i];  // named: typeid of `*c` would read as a side effect to clang
+      if (typeid(component) == typeid(T) && component.IsAlive()) return static_cast<T*>(components_[i].get());
     }
     return nullptr;
   } else {

@@ -1,6 +1,5 @@
 #include "game/cards/Card.h"
 
-#include "game/cards/CardsHandler.h"
 #include "game/helpers/JsonElements.h"
 #include "game/helpers/JsonText.h"
 
@@ -56,27 +55,11 @@ float Card::AtLevel(const std::vector<float>& values) const {
   return values[static_cast<size_t>(std::clamp(_level, 0, last))];
 }
 
-bool Card::IsReadyToUpgrade() const {
-  CardsHandler* handler = CardsHandler::GetInstance();
-  const int32_t needed = handler ? handler->GetNeededCard(*this) : 0;
-  return needed != 0 && _cardCount >= needed;
-}
-
 void Card::AddCard(int32_t amount) {
   // A count that would wrap around stops at the end of its range instead of turning negative.
   const int64_t sum = static_cast<int64_t>(_cardCount) + amount;
   _cardCount = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));
-}
-
-void Card::LevelUp() {
-  CardsHandler* handler = CardsHandler::GetInstance();
-  if (!handler || handler->IsCardMaxedOut(*this)) return;
-  const int32_t needed = handler->GetNeededCard(*this);
-  if (needed == 0) return;
-  if (_cardCount < needed) return;
-  _cardCount -= needed;
-  _level += 1;
 }
 
 void Card::Load(const std::optional<SaveUnit>& savedValue) {

@@ -9,6 +9,7 @@
 #include "game/cards/ShowObject.h"
 #include "game/helpers/BehaviourExtensions.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace Korvel::Cards {
@@ -33,14 +34,16 @@ void CardBehaviour::UpdateUI() {
   SetLocked(card.Level() == 0 && card.CardCount() == 0);
   ShowObject(equippedCover, card.IsEquipped);
   if (icon) ShowCardIcon(*icon, card.Icon());
-  if (levelText) levelText->text = fmt::format("{0}", card.Level() + 1);
+  // Compiled formats: the collection redraws every view after each change (250 views' labels when a pack
+  // joins it), and parsing the format at run time was most of that frame.
+  if (levelText) levelText->text = fmt::format(FMT_COMPILE("{0}"), card.Level() + 1);
   const bool ready = card.IsReadyToUpgrade();
   ShowObject(readyToUpgrade, ready);
   ShowObject(normalUpgrade, !ready);
   const CardsHandler* handler = CardsHandler::GetInstance();
   const int32_t needed = handler ? handler->GetNeededCard(card) : 0;
   if (needed != 0) {
-    if (upgradeText) upgradeText->text = fmt::format("{0}/{1}", card.CardCount(), needed);
+    if (upgradeText) upgradeText->text = fmt::format(FMT_COMPILE("{0}/{1}"), card.CardCount(), needed);
     if (upgradeSlider) upgradeSlider->SetValue(static_cast<float>(card.CardCount()) / static_cast<float>(needed));
   } else {
     if (upgradeText) upgradeText->text = "";

@@ -16,6 +16,7 @@
 #include "game/helpers/SerializedList.h"
 #include "game/helpers/UIExtensions.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -129,8 +130,8 @@ void CardsHandler::UpdateUI() {
     if (boughtCardCounterSlider) boughtCardCounterSlider->SetValue(1);
   } else {
     const int32_t needed = GetNeededCardCount();
-    if (levelText) levelText->text = fmt::format("Level {0}", boughtCardLevel + 1);
-    if (boughtCardCounterText) boughtCardCounterText->text = fmt::format("{0}/{1}", boughtCardCounter, needed);
+    if (levelText) levelText->text = fmt::format(FMT_COMPILE("Level {0}"), boughtCardLevel + 1);
+    if (boughtCardCounterText) boughtCardCounterText->text = fmt::format(FMT_COMPILE("{0}/{1}"), boughtCardCounter, needed);
     if (boughtCardCounterSlider)
       boughtCardCounterSlider->SetValue(needed != 0 ? static_cast<float>(boughtCardCounter) / needed : 0.f);
   }
@@ -372,7 +373,7 @@ void CardsHandler::EquipSlot::UnequipCard() {
 
 void CardsHandler::EquipSlot::UpdateUI() {
   if (isEmpty || !_card) return;
-  if (levelText) levelText->text = fmt::format("Level {0}", _card->Level() + 1);
+  if (levelText) levelText->text = fmt::format(FMT_COMPILE("Level {0}"), _card->Level() + 1);
 }
 
 void CardsHandler::EquipSlot::Shake(bool enable) {

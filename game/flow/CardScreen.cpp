@@ -12,7 +12,14 @@ void CardScreen::Open(int levelCountOfGame) { engine::SceneManager::LoadScene(Bu
 void CardScreen::CloseCards() {
   int saved = SaveLoadManager::GetLastPlayedLevel();
   if (saved < 1 || saved > levelCountOfGame) saved = 1;
+  returningTo_ = saved;
   engine::SceneManager::LoadScene(saved);
+}
+
+bool CardScreen::TakeReturn(int buildIndex) {
+  const bool returning = returningTo_ != 0 && returningTo_ == buildIndex;
+  returningTo_ = 0;
+  return returning;
 }
 
 void CardScreen::Awake() {

@@ -13,6 +13,12 @@ class CardScreen : public engine::Component {
   static void Open(int levelCountOfGame);
   // Loads the saved level's scene (the first level's when the saved one is not a level scene).
   void CloseCards();
+  // True once, for the level scene CloseCards loaded: its level screen opens on a level whose start was
+  // reported when the player first came to it, and a look at the cards is not a new start of that level.
+  static bool TakeReturn(int buildIndex);
 
   void Awake() override;
+
+ private:
+  static inline int returningTo_ = 0;  // a build index; 0 is no return under way
 };

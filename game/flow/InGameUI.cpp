@@ -16,6 +16,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
+#include "game/flow/CardScreen.h"
 #include "game/flow/GameManager.h"
 #include "game/run/YearManager.h"
 
@@ -53,7 +54,7 @@ void InGameUI::Start() {
     });
   }
   HandleSoundandHapticStates();
-  SendLevelEvents(0);
+  if (!CardScreen::TakeReturn(scene().buildIndex())) SendLevelEvents(0);
   updateIncrementalUI();
   if (engine::Transform* parent = transform().parent()) {
     // Everything under the screen's root is disabled and enabled again, so each element starts fresh.

@@ -59,7 +59,10 @@ int64_t ParsePrice(const AssetNode& node) {
 
 CardLibraryConfig CardLibraryConfig::Load(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""));
+}
+
+CardLibraryConfig CardLibraryConfig::Read(const AssetNode& root) {
   root.OnlyKeys({"_name", "cards", "slots", "offers", "randomRange", "maxBoughtCardPosition"});
   CardLibraryConfig c;
   auto db = std::make_shared<Korvel::Cards::CardDB>();

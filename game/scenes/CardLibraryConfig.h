@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class AssetNode;
+
 struct CardLibraryConfig {
   // The catalogue as the file gives it; each scene plays on its own Clone().
   std::shared_ptr<const Korvel::Cards::CardDB> catalogue = std::make_shared<Korvel::Cards::CardDB>();
@@ -24,4 +26,5 @@ struct CardLibraryConfig {
 
   // Throws AssetError naming the file and field.
   static CardLibraryConfig Load(const std::filesystem::path& file);
+  static CardLibraryConfig Read(const AssetNode& root);  // the file already parsed
 };

@@ -6,7 +6,10 @@
 
 CardScreenConfig CardScreenConfig::Load(const std::filesystem::path& file, const Korvel::Stats::StatsDB& stats) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return Read(AssetNode(json, file.string(), ""), stats);
+}
+
+CardScreenConfig CardScreenConfig::Read(const AssetNode& root, const Korvel::Stats::StatsDB& stats) {
   root.OnlyKeys({"statCurrency", "statRows", "infos", "enemyMaxHp", "playerBaseDamage"});
   CardScreenConfig c;
   c.statCurrency = ParseCurrencyType(root.At("statCurrency"));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class AssetNode;
+
 struct CardScreenConfig {
   struct StatRow {
     Korvel::Stats::StatTypes statType = Korvel::Stats::StatTypes::Attack;
@@ -32,4 +34,5 @@ struct CardScreenConfig {
 
   // Every row's stat type must be in `stats`. Throws AssetError naming the file and field.
   static CardScreenConfig Load(const std::filesystem::path& file, const Korvel::Stats::StatsDB& stats);
+  static CardScreenConfig Read(const AssetNode& root, const Korvel::Stats::StatsDB& stats);  // already parsed
 };

@@ -25,7 +25,10 @@ namespace {
 
 SceneObject& BuildCardView(Scene& s, Transform* parent) {
   using Korvel::Cards::CardBehaviour;
-  SceneObject& root = s.CreateObject("CardView", parent);
+  // Built apart and then put under its parent: each part placed while building is placed in the view's own
+  // rectangle, not in the whole chain of rectangles up to the canvas, which the card list and the reveal
+  // would otherwise walk for every part of every card they make.
+  SceneObject& root = s.CreateObject("CardView", nullptr);
   RectTransform::Ensure(root).SetSizeDelta({400, 480});
   Image& frame = root.AddComponent<Image>();
   frame.sprite = "button";
@@ -69,6 +72,7 @@ SceneObject& BuildCardView(Scene& s, Transform* parent) {
   button.onClick.AddListener([viewRef] {
     if (viewRef) viewRef->OnClicked();
   });
+  if (parent) t.SetParent(parent, false);
   return root;
 }
 

@@ -14,7 +14,10 @@ Korvel::Stats::StatTypes ParseStatType(const AssetNode& node) {
 
 std::shared_ptr<Korvel::Stats::StatsDB> LoadStatsDB(const std::filesystem::path& file) {
   const nlohmann::json json = AssetNode::Load(file);
-  const AssetNode root(json, file.string(), "");
+  return ReadStatsDB(AssetNode(json, file.string(), ""));
+}
+
+std::shared_ptr<Korvel::Stats::StatsDB> ReadStatsDB(const AssetNode& root) {
   root.OnlyKeys({"stats"});
   auto db = std::make_shared<Korvel::Stats::StatsDB>();
   const AssetNode stats = root.At("stats");

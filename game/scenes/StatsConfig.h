@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+class AssetNode;
+
 // Throws AssetError naming the file and field.
 std::shared_ptr<Korvel::Stats::StatsDB> LoadStatsDB(const std::filesystem::path& file);
+std::shared_ptr<Korvel::Stats::StatsDB> ReadStatsDB(const AssetNode& root);  // the file already parsed
 
 // "Attack", "Defence" or "Income"; anything else fails naming the field.
-class AssetNode;
 Korvel::Stats::StatTypes ParseStatType(const AssetNode& node);

@@ -1,7 +1,5 @@
 #include "game/stats/Stat.h"
 
-#include "game/economy/SaveLoadManager.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -25,22 +23,9 @@ float Stat::EffectAt(int32_t n) const {
   return baseValue + (ceilValue - baseValue) * t;
 }
 
-void Stat::Load() {
-  level = std::max(0, SaveLoadManager::GetStat(ToString(statType)));
-  effectMagnitude = EffectAt(level);
-}
-
-void Stat::Save() const { SaveLoadManager::SetStat(ToString(statType), level); }
-
 void Stat::GetEffectValues(float& from, float& to) const {
   from = EffectAt(level);
   to = EffectAt(level + 1);
-}
-
-void Stat::Upgrade() {
-  level += 1;
-  effectMagnitude = EffectAt(level);
-  Save();
 }
 
 }  // namespace Korvel::Stats

@@ -46,12 +46,11 @@ TEST(Autoplay, SevenLevelsPlayThroughTheLastSceneAndTheWrap) {
 
   EXPECT_EQ(summary["levels"].get<int>(), 7);
   // Each completed level was followed by the next one's opening, the sixth back on the first scene. After
-  // the first, third and fifth the pilot visited the card screen, and the level screen opened again on its
-  // return (the run not started).
+  // the first, third and fifth the pilot visited the card screen; the level screen it came back to is the
+  // same start of the level, not another one.
   Events expected;
   for (int level = 1; level <= 7; ++level) {
     expected.emplace_back("level_started", level);
-    if (level % 2 == 0) expected.emplace_back("level_started", level);
     expected.emplace_back("level_completed", level);
   }
   expected.emplace_back("level_started", 8);

@@ -36,7 +36,7 @@ TEST(CardScreen, AHeldStatButtonBuysLevelsAndTheEnemyPaysDiamonds) {
   EXPECT_NE(r.output.find("\n4\n"), std::string::npos) << "each strike logs its damage: " << r.output;
   // The card screen never started a run nor took the level's place; back on the level screen it waits.
   EXPECT_EQ(store.GetInt("lastPlayedLevel", 1), 1);
-  EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}, {"level_started", 1}}));
+  EXPECT_EQ(box.LevelEvents(), (Events{{"level_started", 1}})) << "coming back is not a new start";
 }
 
 // Twelve strikes at 2 damage defeat the enemy twice for 20 diamonds, which buy the five-card pack; with this

@@ -39,6 +39,36 @@ TEST(CardScreen, OpensFromTheStartPanelWithoutStartingTheRunAndGoesBack) {
   EXPECT_TRUE(f.ui().tapToStartPanel->activeInHierarchy());
 }
 
+// Level starts count attempts at a level: coming back from the cards to the same waiting start panel is not
+// one, while a restart or the next level still is, also after a visit.
+TEST(CardScreen, ComingBackFromTheCardsIsNotANewStartOfTheLevel) {
+  LevelFlow f;
+  SaveLoadManager::SetLastPlayedLevel(2);
+  f.Launch();
+  using engine::AnalyticsEvent;
+  ASSERT_EQ(f.events(), (std::vector{AnalyticsEvent::Started(1)}));
+  for (int visit = 0; visit < 2; ++visit) {
+    f.Press("OpenCards");
+    f.tw.Frames(2);
+    f.Press("CloseCards");
+    f.tw.Frames(3);
+    ASSERT_EQ(f.sceneIndex(), 2);
+  }
+  EXPECT_EQ(f.events(), (std::vector{AnalyticsEvent::Started(1)}));
+  f.ui().RestartLevel();
+  f.tw.Seconds(1.5);
+  EXPECT_EQ(f.events(), (std::vector{AnalyticsEvent::Started(1), AnalyticsEvent::Started(1)})) << "a restart";
+  f.Press("OpenCards");
+  f.tw.Frames(2);
+  f.Press("CloseCards");
+  f.tw.Frames(3);
+  f.ui().LoadNextLevel();
+  f.tw.Seconds(1);
+  EXPECT_EQ(f.events(), (std::vector{AnalyticsEvent::Started(1), AnalyticsEvent::Started(1),
+                                     AnalyticsEvent::Started(2)}))
+      << "the next level";
+}
+
 TEST(CardScreen, ASavedLevelOutsideTheLevelsGoesBackToTheFirst) {
   LevelFlow f;
   f.Launch();

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The card screen's budgets measured from outside the program: each figure is the difference between two
+# runs of bench/cards_outside (built with the benchmarks), each timed by hyperfine from exec to exit, the
+# two taking turns round after round so a change in the machine's load falls on both. The difference
+# divided by the number of repeats is the cost of one; the median over the rounds is printed, the range
+# beside it, and the load (uptime) before and after.
+#
+#   opening the card screen: K opens (then the level again) against K level reloads; the difference is the
+#     screen's building, its first frame with 100 card views and its teardown when the level comes back,
+#     so it is an upper bound of the opening alone (budget 3 ms)
+#   the busiest frame of a 50-card reveal: K reveals played up to that frame against K played up to the
+#     frame before (the busiest is found first from the reveal's frame times; budget 0.66 ms)
+#   Save() of the collection with 100 cards against raw SQLite writes of the same texts: K of each against
+#     none (budget 1.2 x)
+#
+#   bench/cards_outside.sh [BUILD_DIR] [ROUNDS] [BEFORE_DIR]     default build/release, 10 rounds
+#
+# BEFORE_DIR: another build of bench/cards_outside (older code, say); its runs join the same turns and its
+# figures are printed beside, as "before".
+set -euo pipefail
+
+build=${1:-build/release}
+rounds=${2:-10}
+before=${3:-}
+prog="$build/bench/cards_outside"
+maker="$build/bench/card_screen_bench"
+for p in "$prog" "$maker" ${before:+"$before/bench/cards_outside"}; do
+  [ -x "$p" ] || { echo "cards_outside.sh: $p is missing; build it first"; exit 1; }
+done
+old=${before:+"$before/bench/cards_outside"}
+command -v hyperfine >/dev/null || { echo "cards_outside.sh: hyperfine is missing (scripts/install-deps)"; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+FISTLINE_ASSETS="$(cd "$(dirname "$0")/.." && pwd)/assets" "$maker" --make-assets "$tmp/assets"
+export FISTLINE_BENCH_DIR="$tmp"
+
+load() { uptime | sed 's/.*load average: //'; }
+
+# turns NAME COMMAND...: ROUNDS rounds of three runs of each command, in turns; writes one line per round
+# to $tmp/NAME.rounds: for each command in the order given, its mean processor seconds (user + system, as
+# the kernel counts them for the process: time the machine gave to other programs does not count) and its
+# mean wall-clock seconds, both from exec to exit.
+turns() {
+  local name="$1" r
+  shift
+  : >"$tmp/$name.rounds"
+  for r in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$tmp/$name.json" "$@" >/dev/null 2>&1
+    python3 - "$tmp/$name.json" >>"$tmp/$name.rounds" <<'PY'
+import json, sys
+print(*(f"{c['user'] + c['system']} {c['mean']}" for c in json.load(open(sys.argv[1]))["results"]))
+PY
+  done
+}
+
+# per_one NAME K [PAIR]: the median over the rounds of (second - first) / K in ms of the PAIR-th pair of
+# commands (0, the default, is the first two), by processor time and by wall clock, each with its range.
+per_one() {
+  python3 - "$tmp/$1.rounds" "$2" "${3:-0}" <<'PY'
+import statistics, sys
+k, pair = int(sys.argv[2]), int(sys.argv[3])
+rows = [[float(x) for x in l.split()] for l in open(sys.argv[1])]
+def show(i):
+    at = 4 * pair + i
+    d = sorted((r[at + 2] - r[at]) / k * 1e3 for r in rows)
+    return f"{statistics.median(d):.3f} ms (rounds {d[0]:.3f} to {d[-1]:.3f})"
+print(f"{show(0)} processor, {show(1)} wall clock")
+PY
+}
+
+echo "load before: $(load)"
+
+open_k=100
+turns open "$prog levels $tmp/assets $open_k" "$prog open $tmp/assets $open_k" \
+  ${old:+"$old levels $tmp/assets $open_k" "$old open $tmp/assets $open_k"}
+echo "opening the card screen with 100 cards (and leaving it): $(per_one open $open_k)   budget 3 ms   (load: $(load))"
+[ -z "$old" ] || echo "  before: $(per_one open $open_k 1)"
+
+# The busiest frame by the reveal's own frame times (only to choose it; the figure comes from outside). From
+# frame 2 on: against frame 1 (where the last reveal's 50 views go) the pair would have no frame before it.
+"$prog" frames "$tmp/assets" 5 2>"$tmp/frames.txt"
+busiest=$(grep -v hurried "$tmp/frames.txt" | sed -n 's/^frame \([0-9]*\): median \([0-9.]*\) ms.*/\2 \1/p' |
+  awk '$2 > 1' | sort -rn | head -1 | cut -d' ' -f2)
+echo "the reveal's frames by its own processor clock, busiest first (median, slowest):"
+grep -v hurried "$tmp/frames.txt" | sort -t' ' -k4 -rn | head -3 | sed 's/^/  /'
+reveal_k=60
+turns reveal "$prog reveal $tmp/assets $((busiest - 1)) $reveal_k" "$prog reveal $tmp/assets $busiest $reveal_k" \
+  ${old:+"$old reveal $tmp/assets $((busiest - 1)) $reveal_k" "$old reveal $tmp/assets $busiest $reveal_k"}
+echo "the busiest frame of a 50-card reveal (frame $busiest of $(wc -l <"$tmp/frames.txt")): $(per_one reveal $reveal_k)   budget 0.66 ms   (load: $(load))"
+[ -z "$old" ] || echo "  before: $(per_one reveal $reveal_k 1)"
+
+save_k=2000
+turns save "$prog save 0" "$prog save $save_k" "$prog raw 0" "$prog raw $save_k" \
+  ${old:+"$old save 0" "$old save $save_k"}
+python3 - "$tmp/save.rounds" "$save_k" <<'PY'
+import statistics, sys
+k = int(sys.argv[2])
+rows = [[float(x) for x in l.split()] for l in open(sys.argv[1])]
+for i, clock in ((0, "processor"), (1, "wall clock")):
+    # each command's two figures: [save 0, save K, raw 0, raw K] at 2 * command + i
+    save = [(r[2 + i] - r[0 + i]) / k * 1e6 for r in rows]
+    raw = [(r[6 + i] - r[4 + i]) / k * 1e6 for r in rows]
+    ratios = sorted(s / r for s, r in zip(save, raw))
+    print(f"Save() {statistics.median(save):.1f} us against raw SQLite {statistics.median(raw):.1f} us: "
+          f"{statistics.median(ratios):.2f} x (rounds {ratios[0]:.2f} to {ratios[-1]:.2f}) by {clock}   budget 1.2 x")
+    if len(rows[0]) > 8:
+        old = [(r[10 + i] - r[8 + i]) / k * 1e6 for r in rows]
+        print(f"  before: Save() {statistics.median(old):.1f} us")
+PY
+echo "load after: $(load)"
