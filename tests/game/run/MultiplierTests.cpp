@@ -246,7 +246,7 @@ struct Flight {
 
 Flight Fly(Track& track, Multiplier& gate, int maxFrames = 200) {
   Flight f;
-  const float step = Multiplier::kFlightSpeed * static_cast<float>(TestWorld::kFrame) + 1e-4f;
+  const float step = TrackObjectMotion::kFlightSpeed * static_cast<float>(TestWorld::kFrame) + 1e-4f;
   for (int frame = 0; frame < maxFrames; ++frame) {
     const int before = gate.buffTransformsIndex;
     track.tw.Frame();
