@@ -1,6 +1,7 @@
 #include "game/scenes/FinishZonePrefab.h"
 
 #include "game/scenes/BurstEffect.h"
+#include "game/scenes/PhysicsParts.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -78,22 +79,6 @@ MeshRenderer& AddMesh(SceneObject& o, MeshKind kind, const Vector3& size, const 
   mesh.size = size;
   mesh.SetSharedMaterial(material);
   return mesh;
-}
-
-BoxCollider& AddTriggerBox(SceneObject& o, const Vector3& center, const Vector3& size) {
-  BoxCollider& box = o.AddComponent<BoxCollider>();
-  box.center = center;
-  box.size = size;
-  box.isTrigger = true;
-  return box;
-}
-
-Rigidbody& AddKinematicBody(SceneObject& o, float mass, bool gravity) {
-  Rigidbody& body = o.AddComponent<Rigidbody>();
-  body.SetMass(mass);
-  body.SetKinematic(true);
-  body.SetUseGravity(gravity);
-  return body;
 }
 
 struct Joints {

@@ -1,6 +1,7 @@
 #include "game/scenes/PickupPrefab.h"
 
 #include "game/scenes/BurstEffect.h"
+#include "game/scenes/PhysicsParts.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -56,21 +57,6 @@ constexpr float kPopupScale = 200.f;
 constexpr float kPopupHeight = 900.f;  // above the canvas centre
 constexpr int kPopupFontSize = 260;
 
-BoxCollider& AddBox(SceneObject& o, const Vector3& size, const Vector3& center) {
-  BoxCollider& box = o.AddComponent<BoxCollider>();
-  box.size = size;
-  box.center = center;
-  box.isTrigger = true;
-  return box;
-}
-
-Rigidbody& AddKinematicBody(SceneObject& o) {
-  Rigidbody& body = o.AddComponent<Rigidbody>();
-  body.SetKinematic(true);
-  body.SetUseGravity(false);
-  return body;
-}
-
 // The parts both pickups share: root with its body and contact colliders, in the child order of the header.
 struct PickupParts {
   SceneObject& root;
@@ -87,7 +73,7 @@ PickupParts BuildPickupFrame(Scene& s, const LevelData::Pickup& placement, const
   AddKinematicBody(root);
   const Vector3 center{0, kBodyHeight, 0};
   // A trigger, so that the body falling out of it is never pushed by it.
-  AddBox(root, kContactBox, center);
+  AddTriggerBox(root, center, kContactBox);
 
   SceneObject& body = s.CreateObject("Body", &root.transform());
   body.transform().SetLocalPosition(center);
@@ -102,10 +88,10 @@ PickupParts BuildPickupFrame(Scene& s, const LevelData::Pickup& placement, const
 
   SceneObject& detection = s.CreateObject("Detection", &root.transform());
   detection.SetTag("Detection");
-  AddBox(detection, kContactBox, center);
+  AddTriggerBox(detection, center, kContactBox);
   SceneObject& collect = s.CreateObject("Collect", &root.transform());
   collect.SetTag("Collect");
-  AddBox(collect, kContactBox, center);
+  AddTriggerBox(collect, center, kContactBox);
   return {root, body};
 }
 
@@ -147,7 +133,7 @@ BuffDetection& BuildBuffZone(Scene& s, Transform& player) {
   Scene::BuildScope scope(s);
   SceneObject& zone = s.CreateObject("BuffZone", &player);
   AddKinematicBody(zone);
-  AddBox(zone, kBuffZoneSize, kBuffZoneCenter);
+  AddTriggerBox(zone, kBuffZoneCenter, kBuffZoneSize);
   return zone.AddComponent<BuffDetection>();
 }
 
@@ -206,7 +192,7 @@ void BuildPickups(LevelContext& context) {
   Scene::BuildScope scope(s);
   SceneObject& body = s.CreateObject("PlayerDetection", &player);
   AddKinematicBody(body);
-  AddBox(body, kBodyTriggerSize, kBodyTriggerCenter);
+  AddTriggerBox(body, kBodyTriggerCenter, kBodyTriggerSize);
   PlayerDetection& detection = body.AddComponent<PlayerDetection>();
   detection.Text = BuildPopups(s, context.canvas, context.level.gates.size() + context.level.bombs.size() + kSparePopups);
   detection.camShake = context.runCamera.GetComponent<CameraShake>();
