@@ -19,6 +19,8 @@
 #include "game/run/YearManager.h"
 #include "game/scenes/GatePrefab.h"
 #include "game/scenes/PickupPrefab.h"
+#include "game/scenes/PlayerZonesPrefab.h"
+#include "game/scenes/PopupPrefab.h"
 #include "support/TestWorld.h"
 
 #include <memory>

@@ -24,6 +24,7 @@
 #include "game/scenes/FinishZonePrefab.h"
 #include "game/scenes/GatePrefab.h"
 #include "game/scenes/PickupPrefab.h"
+#include "game/scenes/PlayerZonesPrefab.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
