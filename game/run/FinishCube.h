@@ -25,7 +25,7 @@ class ParticleSystem;
 class FinishCube : public engine::Component {
   // The slide-and-flight state that the fields below name; a cube flies slower than a gate and turns.
   static constexpr float kFlightSpeed = 15.f;
-  TrackObjectMotion motion_{{kFlightSpeed, true}};
+  TrackObjectMotion motion_{{.flightSpeed = kFlightSpeed, .turns = true}};
 
  public:
   bool& isSlide = motion_.isSlide;

@@ -14,7 +14,7 @@ class ParticleSystem;
 
 class Gold : public engine::Component {
   // Owns the slide-and-flight state that the fields below name; it never turns.
-  TrackObjectMotion motion_{{TrackObjectMotion::kFlightSpeed, false}};
+  TrackObjectMotion motion_{{.flightSpeed = TrackObjectMotion::kFlightSpeed, .turns = false}};
 
  public:
   bool& isSlide = motion_.isSlide;

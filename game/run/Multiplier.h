@@ -18,7 +18,7 @@ class Text;
 
 class Multiplier : public engine::Component {
   // Owns the slide-and-flight state that the fields below name.
-  TrackObjectMotion motion_{{TrackObjectMotion::kFlightSpeed, true}};
+  TrackObjectMotion motion_{{.flightSpeed = TrackObjectMotion::kFlightSpeed, .turns = true}};
 
  public:
   DoorState Doorstate = DoorState::PunchRate;
