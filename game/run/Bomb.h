@@ -2,6 +2,7 @@
 // A bomb on the track. It moves like a gate without turning; a punch knocks it far back. Collected, it costs
 // the player 20 years (applied by the player's contact rules), then bursts with its sound and goes.
 #include "engine/core/Engine.h"
+#include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,14 +12,17 @@ class ParticleSystem;
 }
 
 class Bomb : public engine::Component {
+  // Owns the slide-and-flight state that the fields below name; it never turns.
+  TrackObjectMotion motion_{{.flightSpeed = TrackObjectMotion::kFlightSpeed, .turns = false}};
+
  public:
-  bool isSlide = false;
+  bool& isSlide = motion_.isSlide;
   engine::Ref<engine::ParticleSystem> buffParticle;  // its object also carries the blast's AudioSource
-  std::vector<engine::Vector3> buffTransforms;
-  std::vector<float> buffRotation;  // copied at set-up, never applied: bombs do not turn
-  int32_t buffTransformsIndex = 0;
-  bool isBuff = false;
-  bool isBuffPlayer = false;
+  std::vector<engine::Vector3>& buffTransforms = motion_.buffTransforms;
+  std::vector<float>& buffRotation = motion_.buffRotation;  // copied at set-up, never applied: bombs do not turn
+  int32_t& buffTransformsIndex = motion_.buffTransformsIndex;
+  bool& isBuff = motion_.isBuff;
+  bool& isBuffPlayer = motion_.isBuffPlayer;
 
   // A punch knocks a bomb this far back, whatever the era.
   static constexpr float kKnockBack = 7.f;

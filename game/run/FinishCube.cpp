@@ -1,11 +1,7 @@
 #include "game/run/FinishCube.h"
 
-#include "game/run/TrackObjectMotion.h"
-
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/tween/TransformTweens.h"
 #include "game/arm/FinishManager.h"
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
@@ -34,8 +30,7 @@ int32_t FinishCube::Prize(int32_t collected, int32_t incomeLevel) {
 }
 
 void FinishCube::Start() {
-  isSlide = true;
-  CopyBuffPath();
+  motion_.SetUp();
   if (!isTreasure) {
     // A box index the cube body does not have shows no model rather than a wrong one.
     if (Transform* body = Child(transform(), kBodyChild))
@@ -46,39 +41,24 @@ void FinishCube::Start() {
   transform().SetLocalScale(Vector3(Scale, Scale, Scale));
 }
 
-void FinishCube::CopyBuffPath() { track_motion::CopyBuffPath(buffTransforms, buffRotation); }
-
 void FinishCube::Update() {
   GameManager* gm = GameManager::instance.get();
   // The cube speed drops to 0 when the run ends, so the whole zone halts where it stands.
   const float slideSpeed = gm ? kSlideFactor * gm->cubeSpeed : 0.f;
-  track_motion::Step(transform(),
-                     {isSlide, buffTransforms, buffRotation, buffTransformsIndex, isBuff, isBuffPlayer},
-                     {slideSpeed, kFlightSpeed, true});
+  motion_.Step(transform(), slideSpeed);
 }
 
 void FinishCube::PunchDoor() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   // The knock-back shrinks with every cube taken.
-  DOMoveZ(transform(), transform().position().z + gm->chestAddForce, kKnockBackSeconds);
+  TrackObjectMotion::KnockBack(transform(), gm->chestAddForce);
 }
 
 void FinishCube::BuffEnter() {
-  if (!isSlide) return;
-  if (buffTransforms.empty()) {
-    // A level without a buff path: straight into the player.
-    isBuffPlayer = true;
-  } else {
-    // The end marker keeps the cube's lateral place; it only marks the last point, it is never flown to.
-    const Vector3& first = buffTransforms.front();
-    buffTransforms.push_back({transform().position().x, first.y, first.z});
-    isBuff = true;
-  }
-  isSlide = false;
+  if (!motion_.EnterBuff(transform())) return;
   if (Transform* hidden = Child(transform(), kHiddenAtBuffChild)) hidden->gameObject().SetActive(false);
-  if (Transform* body = Child(transform(), kBodyChild))
-    if (Rigidbody* rb = body->gameObject().GetComponent<Rigidbody>()) rb->SetKinematic(true);
+  TrackObjectMotion::MakeBodyKinematic(transform());
   if (InGameUI* ui = InGameUI::instance.get()) ++ui->moneyPrizeCollected;
 }
 
@@ -100,6 +80,5 @@ void FinishCube::PlayerEnter() {
   if (ParticleSystem* particle = buffParticle.get()) particle->transform().SetParent(nullptr, true);
   if (BoxCollider* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
   if (ParticleSystem* particle = buffParticle.get()) particle->Play();
-  gameObject().SetActive(false);
-  scene().Destroy(gameObject(), kRemoveDelaySeconds);
+  TrackObjectMotion::Remove(gameObject());
 }

@@ -13,6 +13,7 @@
 //     4 BuffParticle
 //     5 Enemy     Enemy + PlayerAttackBehaviour; its child 0 carries the enemy's animator
 #include "engine/core/Engine.h"
+#include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,14 +23,18 @@ class ParticleSystem;
 }
 
 class FinishCube : public engine::Component {
+  // The slide-and-flight state that the fields below name; a cube flies slower than a gate and turns.
+  static constexpr float kFlightSpeed = 15.f;
+  TrackObjectMotion motion_{{.flightSpeed = kFlightSpeed, .turns = true}};
+
  public:
-  bool isSlide = false;
+  bool& isSlide = motion_.isSlide;
   engine::Ref<engine::ParticleSystem> buffParticle;
-  std::vector<engine::Vector3> buffTransforms;
-  std::vector<float> buffRotation;
-  int32_t buffTransformsIndex = 0;
-  bool isBuff = false;
-  bool isBuffPlayer = false;
+  std::vector<engine::Vector3>& buffTransforms = motion_.buffTransforms;
+  std::vector<float>& buffRotation = motion_.buffRotation;
+  int32_t& buffTransformsIndex = motion_.buffTransformsIndex;
+  bool& isBuff = motion_.isBuff;
+  bool& isBuffPlayer = motion_.isBuffPlayer;
   int32_t boxIndex = 0;
   bool isTreasure = false;
   float Scale = 1.f;
@@ -39,13 +44,8 @@ class FinishCube : public engine::Component {
   static constexpr size_t kHiddenAtBuffChild = 3;
   static constexpr size_t kEnemyChild = 5;
 
-  // The slide runs at this many times `cubeSpeed` units per second; both flights are slower than a gate's.
-  static constexpr float kSlideFactor = 2.75f;
-  static constexpr float kFlightSpeed = 15.f;
-  static constexpr float kTurnSpeed = 1000.f;  // degrees per second about z during the flights
-  static constexpr float kArrivalDistance = 0.05f;
-  static constexpr float kKnockBackSeconds = 0.2f;
-  static constexpr float kRemoveDelaySeconds = 2.f;
+  // The slide runs at this many times `cubeSpeed` units per second.
+  static constexpr float kSlideFactor = TrackObjectMotion::kSlideSpeed;
   // The prize of a collected cube: (cubes taken so far + income upgrade level) x 10 + 20 coins.
   static constexpr int32_t kPrizeStep = 10;
   static constexpr int32_t kPrizeBase = 20;
@@ -69,7 +69,4 @@ class FinishCube : public engine::Component {
   // The player collected the cube: it leaves the finish list, pays its prize, leaves its particle behind
   // and is deactivated, then destroyed 2 s later.
   void PlayerEnter();
-
- private:
-  void CopyBuffPath();
 };

@@ -1,27 +1,16 @@
 #include "game/run/Gold.h"
 
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/tween/TransformTweens.h"
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
 #include "game/run/Multiplier.h"
-#include "game/run/TrackObjectMotion.h"
 
 #include <algorithm>
 #include <cstdint>
 
 using namespace engine;
-
-namespace {
-
-track_motion::State MotionOf(Gold& g) {
-  return {g.isSlide, g.buffTransforms, g.buffRotation, g.buffTransformsIndex, g.isBuff, g.isBuffPlayer};
-}
-
-}  // namespace
 
 int32_t Gold::Payout(int32_t incomeLevel) {
   // Widened so that an absurd stored level cannot wrap the pay negative.
@@ -29,19 +18,15 @@ int32_t Gold::Payout(int32_t incomeLevel) {
   return static_cast<int32_t>(std::clamp<int64_t>(pay, INT32_MIN, INT32_MAX));
 }
 
-void Gold::Start() { track_motion::SetUp(MotionOf(*this)); }
+void Gold::Start() { motion_.SetUp(); }
 
-void Gold::Update() { track_motion::Step(transform(), MotionOf(*this)); }
+void Gold::Update() { motion_.Step(transform(), TrackObjectMotion::kSlideSpeed); }
 
-void Gold::PunchDoor() {
-  DOMoveZ(transform(), transform().position().z + Multiplier::KnockBackDistance(), Multiplier::kKnockBackSeconds);
-}
+// Knocked back as far as a gate: the distance grows with the era.
+void Gold::PunchDoor() { TrackObjectMotion::KnockBack(transform(), Multiplier::KnockBackDistance()); }
 
 void Gold::BuffEnter() {
-  if (!track_motion::EnterBuff(transform(), MotionOf(*this))) return;
-  if (transform().childCount() > 0) {
-    if (Rigidbody* body = transform().GetChild(0).gameObject().GetComponent<Rigidbody>()) body->SetKinematic(true);
-  }
+  if (motion_.EnterBuff(transform())) TrackObjectMotion::MakeBodyKinematic(transform());
 }
 
 void Gold::PlayerEnter() {
@@ -59,6 +44,5 @@ void Gold::PlayerEnter() {
     particle->transform().SetParent(nullptr, true);
     particle->Play();
   }
-  gameObject().SetActive(false);
-  scene().Destroy(gameObject(), Multiplier::kRemoveDelaySeconds);
+  TrackObjectMotion::Remove(gameObject());
 }

@@ -3,6 +3,7 @@
 // era-dependent distance. Collected, it pays 20 coins plus 10 per level of the income upgrade, and the same
 // amount goes to the level's end prize.
 #include "engine/core/Engine.h"
+#include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,14 +13,17 @@ class ParticleSystem;
 }
 
 class Gold : public engine::Component {
+  // Owns the slide-and-flight state that the fields below name; it never turns.
+  TrackObjectMotion motion_{{.flightSpeed = TrackObjectMotion::kFlightSpeed, .turns = false}};
+
  public:
-  bool isSlide = false;
+  bool& isSlide = motion_.isSlide;
   engine::Ref<engine::ParticleSystem> buffParticle;
-  std::vector<engine::Vector3> buffTransforms;
-  std::vector<float> buffRotation;  // copied at set-up, never applied: gold does not turn
-  int32_t buffTransformsIndex = 0;
-  bool isBuff = false;
-  bool isBuffPlayer = false;
+  std::vector<engine::Vector3>& buffTransforms = motion_.buffTransforms;
+  std::vector<float>& buffRotation = motion_.buffRotation;  // copied at set-up, never applied: gold does not turn
+  int32_t& buffTransformsIndex = motion_.buffTransformsIndex;
+  bool& isBuff = motion_.isBuff;
+  bool& isBuffPlayer = motion_.isBuffPlayer;
 
   static constexpr int32_t kBaseCoins = 20;
   static constexpr int32_t kCoinsPerIncomeLevel = 10;

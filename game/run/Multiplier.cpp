@@ -1,10 +1,7 @@
 #include "game/run/Multiplier.h"
 
-#include "game/run/TrackObjectMotion.h"
-
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/tween/TransformTweens.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/run/YearManager.h"
@@ -39,12 +36,11 @@ float Multiplier::KnockBackDistance(int32_t years) {
 float Multiplier::KnockBackDistance() { return KnockBackDistance(YearManager::GetYear()); }
 
 void Multiplier::Start() {
-  isSlide = true;
+  motion_.SetUp();
   if (!isSetManuel) DrawKindAndValue();
   ShowCaption();
   SetText(plusText, fmt::format("+{}", plusValue));
   CheckDoor();
-  CopyBuffPath();
 }
 
 void Multiplier::DrawKindAndValue() {
@@ -69,13 +65,7 @@ void Multiplier::ShowCaption() {
   }
 }
 
-void Multiplier::CopyBuffPath() { track_motion::CopyBuffPath(buffTransforms, buffRotation); }
-
-void Multiplier::Update() {
-  track_motion::Step(transform(),
-                     {isSlide, buffTransforms, buffRotation, buffTransformsIndex, isBuff, isBuffPlayer},
-                     {kSlideSpeed, kFlightSpeed, true});
-}
+void Multiplier::Update() { motion_.Step(transform(), TrackObjectMotion::kSlideSpeed); }
 
 void Multiplier::CheckDoor() {
   const bool negative = textValue < 0;
@@ -86,24 +76,14 @@ void Multiplier::CheckDoor() {
 
 void Multiplier::PunchDoor() {
   if (ParticleSystem* ring = ringParticle.get()) ring->Play();
-  DOMoveZ(transform(), transform().position().z + KnockBackDistance(), kKnockBackSeconds);
+  TrackObjectMotion::KnockBack(transform(), KnockBackDistance());
   textValue += plusValue;
   CheckDoor();
 }
 
 void Multiplier::BuffEnter() {
-  if (!isSlide) return;
-  isSlide = false;
-  if (buffTransforms.empty()) {
-    // A level without a buff path: the gate goes straight into the player instead of reading a
-    // first point that is not there.
-    isBuffPlayer = true;
-  } else {
-    // The end marker keeps the gate's lateral place; it is never flown to, it only marks the last point.
-    const Vector3& first = buffTransforms.front();
-    buffTransforms.push_back({transform().position().x, first.y, first.z});
-    isBuff = true;
-  }
+  if (!motion_.EnterBuff(transform())) return;
+  // A gate flies with its own body; the others carry theirs on child 0.
   if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetKinematic(true);
 }
 
@@ -114,6 +94,5 @@ void Multiplier::PlayerEnter() {
   if (GameManager* gm = GameManager::instance.get()) {
     if (ParticleSystem* buff = (textValue < 0 ? gm->redBuff : gm->greenBuff).get()) buff->Play();
   }
-  gameObject().SetActive(false);
-  scene().Destroy(gameObject(), kRemoveDelaySeconds);
+  TrackObjectMotion::Remove(gameObject());
 }

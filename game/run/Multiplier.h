@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/run/DoorState.h"
 #include "game/run/MultiplierDoorState.h"
+#include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,9 @@ class Text;
 }  // namespace engine
 
 class Multiplier : public engine::Component {
+  // Owns the slide-and-flight state that the fields below name.
+  TrackObjectMotion motion_{{.flightSpeed = TrackObjectMotion::kFlightSpeed, .turns = true}};
+
  public:
   DoorState Doorstate = DoorState::PunchRate;
   MultiplierDoorState MultiplierDoorstate = MultiplierDoorState::plus;
@@ -28,23 +32,15 @@ class Multiplier : public engine::Component {
   engine::Ref<engine::SceneObject> GoldText;
   engine::Ref<engine::SceneObject> greenDoor;
   engine::Ref<engine::SceneObject> redDoor;
-  bool isSlide = false;
-  bool isBuff = false;
-  bool isBuffPlayer = false;
+  bool& isSlide = motion_.isSlide;
+  bool& isBuff = motion_.isBuff;
+  bool& isBuffPlayer = motion_.isBuffPlayer;
   engine::Ref<engine::ParticleSystem> ringParticle;
   engine::Ref<engine::ParticleSystem> buffParticle;
-  std::vector<engine::Vector3> buffTransforms;
-  std::vector<float> buffRotation;
-  int32_t buffTransformsIndex = 0;
+  std::vector<engine::Vector3>& buffTransforms = motion_.buffTransforms;
+  std::vector<float>& buffRotation = motion_.buffRotation;
+  int32_t& buffTransformsIndex = motion_.buffTransformsIndex;
   bool isSetManuel = false;
-
-  // The motion every track object shares (bombs, gold and finish cubes state only how they differ).
-  static constexpr float kSlideSpeed = 2.75f;         // units per second, along the object's own left
-  static constexpr float kFlightSpeed = 20.f;         // units per second, on the buff path and into the player
-  static constexpr float kTurnSpeed = 1000.f;         // degrees per second about z during the flights
-  static constexpr float kArrivalDistance = 0.05f;    // closer than this, a buff path point counts as reached
-  static constexpr float kKnockBackSeconds = 0.2f;
-  static constexpr float kRemoveDelaySeconds = 2.f;  // a collected gate lingers inactive, then goes
 
   // Set-up: starts the slide, draws the kind, value and step unless set by hand, shows them and copies
   // the buff path.
@@ -69,5 +65,4 @@ class Multiplier : public engine::Component {
  private:
   void DrawKindAndValue();
   void ShowCaption();
-  void CopyBuffPath();
 };

@@ -1,11 +1,10 @@
 #include "game/run/TrackObjectMotion.h"
 
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/TransformTweens.h"
 #include "game/flow/GameManager.h"
-#include "game/run/Multiplier.h"
 
 using namespace engine;
-
-namespace track_motion {
 
 namespace {
 
@@ -18,79 +17,86 @@ Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDist
 
 }  // namespace
 
-void CopyBuffPath(std::vector<Vector3>& positions, std::vector<float>& rotations) {
+void TrackObjectMotion::SetUp() {
+  isSlide = true;
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
     // A path point that has gone is skipped rather than flown to; a point without an angle flies level.
     SceneObject* point = gm->buffPositions[i].get();
     if (!point) continue;
-    positions.push_back(point->transform().position());
-    rotations.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
+    buffTransforms.push_back(point->transform().position());
+    buffRotation.push_back(i < gm->buffRotations.size() ? gm->buffRotations[i] : 0.f);
   }
 }
 
-void SetUp(State state) {
-  state.isSlide = true;
-  CopyBuffPath(state.buffTransforms, state.buffRotation);
+void TrackObjectMotion::RollToward(Transform& transform, float roll, float dt) const {
+  if (!style_.turns) return;
+  // The angles are plain numbers: from 350 toward 10 an object turns down through 340.
+  const float z = Mathf::MoveTowards(transform.eulerAngles().z, roll, kTurnSpeed * dt);
+  transform.SetRotation(Euler(0, 0, z));
 }
 
-void Step(Transform& transform, State state) { Step(transform, state, Style{Multiplier::kSlideSpeed, Multiplier::kFlightSpeed, false}); }
-
-void Step(Transform& transform, State state, Style style) {
+void TrackObjectMotion::Step(Transform& transform, float slideSpeed) {
   const float dt = Time::deltaTime();
   GameManager* gm = GameManager::instance.get();
-  // The angles are plain numbers: from 350 toward 10 an object turns down through 340.
-  auto rollToward = [&](float roll) {
-    if (!style.turns) return;
-    const float z = Mathf::MoveTowards(transform.eulerAngles().z, roll, Multiplier::kTurnSpeed * dt);
-    transform.SetRotation(Euler(0, 0, z));
-  };
 
-  if (state.isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
-    transform.Translate(Vector3(-1, 0, 0) * (style.slideSpeed * dt));  // along its own left
+  if (isSlide && gm && gm->gamestate == GameManager::GameState::InGame)
+    transform.Translate(Vector3(-1, 0, 0) * (slideSpeed * dt));  // along its own left
 
-  if (state.isBuff) {
-    const size_t index = static_cast<size_t>(state.buffTransformsIndex);
-    if (index + 1 >= state.buffTransforms.size()) {
+  if (isBuff) {
+    const size_t index = static_cast<size_t>(buffTransformsIndex);
+    if (index + 1 >= buffTransforms.size()) {
       // Only the end marker is left: on into the player.
-      state.isBuff = false;
-      state.isBuffPlayer = true;
+      isBuff = false;
+      isBuffPlayer = true;
     } else {
-      const Vector3 point = state.buffTransforms[index];
-      transform.SetPosition(MoveTowards(transform.position(), point, style.flightSpeed * dt));
-      rollToward(index < state.buffRotation.size() ? state.buffRotation[index] : 0.f);
-      if (glm::distance(transform.position(), point) < Multiplier::kArrivalDistance) {
-        if (index + 2 == state.buffTransforms.size()) {
-          state.isBuff = false;
-          state.isBuffPlayer = true;
+      const Vector3 point = buffTransforms[index];
+      transform.SetPosition(MoveTowards(transform.position(), point, style_.flightSpeed * dt));
+      RollToward(transform, index < buffRotation.size() ? buffRotation[index] : 0.f, dt);
+      if (glm::distance(transform.position(), point) < kArrivalDistance) {
+        if (index + 2 == buffTransforms.size()) {
+          isBuff = false;
+          isBuffPlayer = true;
         }
-        ++state.buffTransformsIndex;
+        ++buffTransformsIndex;
       }
     }
   }
 
-  if (state.isBuffPlayer && gm) {
+  if (isBuffPlayer && gm) {
     if (SceneObject* player = gm->Player.get()) {
-      transform.SetPosition(MoveTowards(transform.position(), player->transform().position(), style.flightSpeed * dt));
-      rollToward(0.f);
+      transform.SetPosition(MoveTowards(transform.position(), player->transform().position(), style_.flightSpeed * dt));
+      RollToward(transform, 0.f, dt);
     }
   }
 }
 
-bool EnterBuff(Transform& transform, State state) {
-  if (!state.isSlide) return false;
-  state.isSlide = false;
-  if (state.buffTransforms.empty()) {
+bool TrackObjectMotion::EnterBuff(const Transform& transform) {
+  if (!isSlide) return false;
+  isSlide = false;
+  if (buffTransforms.empty()) {
     // A level without a buff path: straight into the player rather than reading a point that is not there.
-    state.isBuffPlayer = true;
+    isBuffPlayer = true;
   } else {
     // The end marker keeps the object's lateral place; it only marks the last point, it is never flown to.
-    const Vector3 first = state.buffTransforms.front();
-    state.buffTransforms.push_back({transform.position().x, first.y, first.z});
-    state.isBuff = true;
+    const Vector3 first = buffTransforms.front();
+    buffTransforms.push_back({transform.position().x, first.y, first.z});
+    isBuff = true;
   }
   return true;
 }
 
-}  // namespace track_motion
+void TrackObjectMotion::KnockBack(Transform& transform, float distance) {
+  DOMoveZ(transform, transform.position().z + distance, kKnockBackSeconds);
+}
+
+void TrackObjectMotion::Remove(SceneObject& object) {
+  object.SetActive(false);
+  object.scene().Destroy(object, kRemoveDelaySeconds);
+}
+
+void TrackObjectMotion::MakeBodyKinematic(const Transform& transform) {
+  if (transform.childCount() == 0) return;
+  if (Rigidbody* body = transform.GetChild(0).gameObject().GetComponent<Rigidbody>()) body->SetKinematic(true);
+}

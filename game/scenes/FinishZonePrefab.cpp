@@ -1,6 +1,7 @@
 #include "game/scenes/FinishZonePrefab.h"
 
 #include "game/scenes/BurstEffect.h"
+#include "game/scenes/PhysicsParts.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,7 +18,6 @@
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"
 #include "game/run/Enemy.h"
-#include "game/run/FallObjectController.h"
 #include "game/run/FinishCube.h"
 #include "game/scenes/ArmsConfig.h"
 #include "game/scenes/GameAssets.h"
@@ -42,7 +42,6 @@ constexpr Color kLidColor{0.9f, 0.9f, 0.85f, 1.f};
 constexpr Color kEnemyColor{0.85f, 0.25f, 0.2f, 1.f};
 constexpr Color kEnemySkin{0.95f, 0.75f, 0.6f, 1.f};
 constexpr Color kGold{1.f, 0.85f, 0.2f, 1.f};
-constexpr Color kPunchFlash{1.f, 1.f, 1.f, 1.f};
 
 // The enemy's figure, in its own units (it stands on the cube's top).
 constexpr Vector3 kHipsSize{0.5f, 0.55f, 0.3f};
@@ -62,9 +61,6 @@ constexpr float kLimbMass = 2.f;
 // starts without limbs stuck in one another.
 constexpr float kLimbColliderGap = 0.03f;
 
-// The fall zone spans the track and some, so nothing slides past it.
-constexpr Vector3 kFallZoneSize{30.f, 12.f, 2.f};
-
 MaterialRef Flat(const std::string& name, const Color& color) { return std::make_shared<Material>(name, color); }
 
 SceneObject& Child(Scene& s, const std::string& name, Transform& parent, const Vector3& localPosition = {0, 0, 0}) {
@@ -79,22 +75,6 @@ MeshRenderer& AddMesh(SceneObject& o, MeshKind kind, const Vector3& size, const 
   mesh.size = size;
   mesh.SetSharedMaterial(material);
   return mesh;
-}
-
-BoxCollider& AddTriggerBox(SceneObject& o, const Vector3& center, const Vector3& size) {
-  BoxCollider& box = o.AddComponent<BoxCollider>();
-  box.center = center;
-  box.size = size;
-  box.isTrigger = true;
-  return box;
-}
-
-Rigidbody& AddKinematicBody(SceneObject& o, float mass, bool gravity) {
-  Rigidbody& body = o.AddComponent<Rigidbody>();
-  body.SetMass(mass);
-  body.SetKinematic(true);
-  body.SetUseGravity(gravity);
-  return body;
 }
 
 struct Joints {
@@ -280,31 +260,11 @@ FinishCube& BuildFinishCube(Scene& s, const ArmsConfig& arms, Transform* parent,
   return cube;
 }
 
-FallObjectController& BuildFallZone(Scene& s, Transform& player, float behind) {
-  Scene::BuildScope scope(s);
-  SceneObject& zone = s.CreateObject("FallZone");
-  const Vector3 at = player.position();
-  zone.transform().SetPosition({at.x, 0, at.z - behind - kFallZoneSize.z / 2});
-  // Kinematic, so that it meets track objects whose tagged collider has no body of its own.
-  AddKinematicBody(zone, 1.f, false);
-  AddTriggerBox(zone, {0, kFallZoneSize.y / 2 - 2.f, 0}, kFallZoneSize);
-
-  // The flash of the enemy's blow, at the character.
-  SceneObject& flash = Child(s, "PunchParticle", player, {0, 1.2f, 0.4f});
-  ParticleSystem& punch = AddBurst(flash, kPunchFlash, 30);
-
-  FallObjectController& controller = zone.AddComponent<FallObjectController>();
-  controller.punchPs = &punch;
-  return controller;
-}
-
 void BuildFinishZone(LevelContext& context) {
   Scene& s = context.scene;
   GameManager& gm = context.gameManager;
   if (!gm.goldParticle)
     gm.goldParticle = &AddBurst(Child(s, "GoldParticle", context.player.transform(), {0, 1.5f, 0}), kGold, 40);
-
-  BuildFallZone(s, context.player.transform());
 
   FinishManager* finish = context.finishZone.GetComponent<FinishManager>();
   if (!finish) finish = &context.finishZone.AddComponent<FinishManager>();

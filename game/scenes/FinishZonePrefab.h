@@ -1,5 +1,5 @@
 #pragma once
-// The finish zone: its cubes, each with an enemy standing on it, and the fall zone behind the player.
+// The finish zone: its cubes, each with an enemy standing on it.
 //
 // A finish cube's tree (the contact model every track object follows):
 //   FinishCube   FinishCube, kinematic Rigidbody, trigger BoxCollider, tag "Cube" (punched by the hand,
@@ -23,7 +23,6 @@
 #include <string>
 
 class FinishCube;
-class FallObjectController;
 struct ArmsConfig;
 struct LevelContext;
 
@@ -39,10 +38,6 @@ struct FinishCubePlacement {
 FinishCube& BuildFinishCube(engine::Scene& scene, const ArmsConfig& arms, engine::Transform* parent,
                             const FinishCubePlacement& placement, const std::string& name = "FinishCube");
 
-// Builds the fall zone: a wide trigger across the track, `behind` units behind the player.
-FallObjectController& BuildFallZone(engine::Scene& scene, engine::Transform& player, float behind = 4.f);
-
-// Places the level's finish cubes under context.finishZone and lists them on its FinishManager, builds
-// the fall zone, and gives the game manager the gold effect that paying cubes play (unless an earlier
-// builder already did).
+// Places the level's finish cubes under context.finishZone and lists them on its FinishManager, and gives
+// the game manager the gold effect that paying cubes play (unless an earlier builder already did).
 void BuildFinishZone(LevelContext& context);

@@ -1,9 +1,8 @@
 #include "game/scenes/GatePrefab.h"
 
 #include "game/scenes/BurstEffect.h"
+#include "game/scenes/PhysicsParts.h"
 
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -102,14 +101,6 @@ SceneObject& AddDoor(Scene& s, const std::string& name, Transform& parent, const
   return door;
 }
 
-BoxCollider& AddBox(SceneObject& o, const Vector3& size, bool trigger) {
-  BoxCollider& box = o.AddComponent<BoxCollider>();
-  box.size = size;
-  box.center = {0, kDoorSize.y / 2, 0};
-  box.isTrigger = trigger;
-  return box;
-}
-
 }  // namespace
 
 Multiplier& BuildGate(Scene& s, const LevelData::Gate& placement, const std::string& name) {
@@ -120,20 +111,19 @@ Multiplier& BuildGate(Scene& s, const LevelData::Gate& placement, const std::str
   root.SetTag("Wall");
   root.transform().SetPosition({placement.x, 0, placement.z});
   root.transform().SetRotation(Euler(0, kTrackYaw, 0));
-  Rigidbody& body = root.AddComponent<Rigidbody>();
-  body.SetKinematic(true);
-  body.SetUseGravity(false);
+  AddKinematicBody(root);
   // The root's own axes: x runs along the track, z across it.
   const Vector3 slab{kDoorSize.z + 0.1f, kDoorSize.y, kDoorSize.x};
-  AddBox(root, slab, false);
+  const Vector3 slabCenter{0, kDoorSize.y / 2, 0};
+  AddBox(root, slabCenter, slab, false);
 
   SceneObject& detection = s.CreateObject("Detection", &root.transform());
   detection.SetTag("Detection");
-  AddBox(detection, slab, true);
+  AddTriggerBox(detection, slabCenter, slab);
 
   SceneObject& collect = s.CreateObject("Collect", &root.transform());
   collect.SetTag("Collect");
-  AddBox(collect, slab, true);
+  AddTriggerBox(collect, slabCenter, slab);
 
   SceneObject& model = s.CreateObject("Model", &root.transform());
   model.transform().SetLocalRotation(Euler(0, -kTrackYaw, 0));

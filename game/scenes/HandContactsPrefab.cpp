@@ -1,8 +1,6 @@
 #include "game/scenes/HandContactsPrefab.h"
 
 #include "engine/core/Engine.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/arm/PlayerArm.h"
@@ -11,6 +9,7 @@
 #include "game/run/LeftHandDetection.h"
 #include "game/run/PunchPositionController.h"
 #include "game/scenes/LevelContext.h"
+#include "game/scenes/PhysicsParts.h"
 
 #include <memory>
 
@@ -60,12 +59,8 @@ void BuildHandContacts(LevelContext& context) {
   aiming.transform().SetLocalPosition(kAimingCenter);
   // A body of its own: without it the volume would join whatever body the character carries, and that
   // body's contact rules would hear everything the aiming trigger touches.
-  Rigidbody& body = aiming.AddComponent<Rigidbody>();
-  body.SetKinematic(true);
-  body.SetUseGravity(false);
-  BoxCollider& volume = aiming.AddComponent<BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = kAimingSize;
+  AddKinematicBody(aiming);
+  AddTriggerBox(aiming, {0, 0, 0}, kAimingSize);
   PunchPositionController& controller = aiming.AddComponent<PunchPositionController>();
   controller.Target = &context.target;
 

@@ -17,6 +17,7 @@
 #include "game/scenes/GatePrefab.h"
 #include "game/scenes/HandContactsPrefab.h"
 #include "game/scenes/PickupPrefab.h"
+#include "game/scenes/PlayerZonesPrefab.h"
 #include "game/scenes/FinishZonePrefab.h"
 
 using namespace engine;
@@ -98,5 +99,6 @@ void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level)
   BuildCurrencies(context);
   BuildGates(context);
   BuildPickups(context);
+  BuildPlayerZones(context);
   BuildFinishZone(context);
 }

@@ -24,6 +24,8 @@
 #include "game/scenes/FinishZonePrefab.h"
 #include "game/scenes/GatePrefab.h"
 #include "game/scenes/PickupPrefab.h"
+#include "game/scenes/PlayerZonesPrefab.h"
+#include "support/TestTrack.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -40,67 +42,35 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30.0;
 
-// A bare finish: the player with the character's layout (animator, body renderer, the body a blow pushes),
-// its steering and arm, the game manager with a buff path, a sleeping level screen, a coin balance, the
-// finish list and the real fall zone 4 units behind the player.
-struct FinishTrack {
-  TestWorld tw;
-  GameManager* gm = nullptr;
-  SceneObject* player = nullptr;
+// A bare finish: the shared bare track with the character's hips (the body a blow pushes), the player's
+// steering and arm, a sleeping level screen, the finish list and the real fall zone 4 units behind the
+// player.
+struct FinishTrack : testing_support::TestTrack {
   MovementHandler* steering = nullptr;
   PlayerAttackBehaviour* attack = nullptr;
-  Animator* characterAnim = nullptr;
-  SkinnedMeshRenderer* body = nullptr;
   Rigidbody* hips = nullptr;
   InGameUI* ui = nullptr;
-  CurrenciesHandler* currencies = nullptr;
   FinishManager* finish = nullptr;
   FallObjectController* fall = nullptr;
   SceneObject* zone = nullptr;
-  MaterialRef skin = std::make_shared<Material>("Body", Color{0.9f, 0.7f, 0.5f, 1});
   MaterialRef grey = std::make_shared<Material>("Grey", Color{0.45f, 0.45f, 0.47f, 1});
   ArmsConfig arms;
 
-  FinishTrack() {
-    Scene& s = tw.EmptyScene();
+  FinishTrack() : TestTrack(kBuffPath, {15, 15, 15}) {
+    Scene& s = tw.scene();
     {
       Scene::BuildScope scope(s);
-      player = &s.CreateObject("Player");
-      SceneObject& character = s.CreateObject("Character", &player->transform());
-      characterAnim = &character.AddComponent<Animator>();
-      SceneObject& armature = s.CreateObject("Armature", &character.transform());
-      hips = &s.CreateObject("Hips", &armature.transform()).AddComponent<Rigidbody>();
+      hips = &s.CreateObject("Hips", &armature->transform()).AddComponent<Rigidbody>();
       hips->SetMass(60.f);
       hips->SetKinematic(true);
-      body = &s.CreateObject("Body", &character.transform()).AddComponent<SkinnedMeshRenderer>();
-      body->SetSharedMaterial(skin);
       steering = &player->AddComponent<MovementHandler>();
       steering->player = &player->transform();
       attack = &player->AddComponent<PlayerAttackBehaviour>();  // no Target: it never punches by itself
       attack->greyMat = grey;
-
-      gm = &s.CreateObject("GameManager").AddComponent<GameManager>();
-      gm->Player = player;
       gm->A = attack;
-      const Vector3 path[] = {{0, 1.6f, 3.2f}, {0, 2.6f, 1.8f}, {0, 1.4f, 0.4f}};
-      for (const Vector3& p : path) {
-        SceneObject& point = s.CreateObject("BuffPoint");
-        point.transform().SetPosition(p);
-        gm->buffPositions.emplace_back(&point);
-        gm->buffRotations.push_back(15.f);
-      }
-      ParticleSystem& gold = s.CreateObject("GoldParticle").AddComponent<ParticleSystem>();
-      gold.playOnAwake = false;
-      gold.loop = false;
-      gm->goldParticle = &gold;
 
       // A bare level screen: its completion sequence, its prize money and its analytics.
       ui = &s.CreateObject("LevelScreen").AddComponent<InGameUI>();
-
-      currencies = &s.CreateObject("Currencies").AddComponent<CurrenciesHandler>();
-      CurrenciesHandler::Currency& coins = currencies->currencies.emplace_back();
-      coins.name = "Coins";
-      coins.type = CurrencyTypes::Coins;
 
       zone = &s.CreateObject("FinishZone");
       finish = &zone->AddComponent<FinishManager>();
@@ -121,8 +91,6 @@ struct FinishTrack {
     return cube;
   }
 
-  void InGame() { gm->gamestate = GameState::InGame; }
-  int64_t Coins() const { return currencies->GetAmount(CurrencyTypes::Coins); }
   int Completions() {
     int n = 0;
     for (const AnalyticsEvent& e : tw.analytics().events) n += e.kind == AnalyticsEvent::Kind::LevelCompleted;
@@ -313,18 +281,7 @@ TEST(FinishCube, ACollectedCubeIsDestroyedTwoSecondsLater) {
 TEST(FinishCube, EachCollectedCubeShortensTheNextKnockBack) {
   // Collected through the player's own contact rule, which lowers the push after each payout.
   FinishTrack t;
-  {
-    Scene::BuildScope scope(t.tw.scene());
-    SceneObject& trigger = t.tw.scene().CreateObject("PlayerDetection", &t.player->transform());
-    Rigidbody& rb = trigger.AddComponent<Rigidbody>();
-    rb.SetKinematic(true);
-    rb.SetUseGravity(false);
-    BoxCollider& box = trigger.AddComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {0.5f, 2.4f, 0.6f};
-    box.center = {0, 1.2f, 0};
-    trigger.AddComponent<PlayerDetection>();
-  }
+  BuildPlayerTrigger(t.tw.scene(), t.player->transform());
   const float expected[] = {3.f, 2.6f, 2.2f, 1.8f, 1.4f, 1.f, 1.f, 1.f};
   std::vector<FinishCube*> cubes;
   for (size_t i = 0; i < std::size(expected); ++i) cubes.push_back(&t.Cube(20.f + 4.f * static_cast<float>(i), 0));
@@ -461,7 +418,7 @@ TEST(FallZone, TheFirstFinishCubeEndsTheRunAndTheLevelCompletesOnce) {
   const double blow = t.Until([&] { return !t.attack->enabled(); });
   EXPECT_NEAR(punch + blow, 1.25 - 2 * kFrame, 1.5 * kFrame);
   EXPECT_EQ(t.body->sharedMaterial(), t.grey) << "the beaten character turns grey";
-  EXPECT_FALSE(t.characterAnim->enabled());
+  EXPECT_FALSE(t.animator->enabled());
   EXPECT_FALSE(t.hips->isKinematic()) << "the blow hands the body to physics";
   ASSERT_TRUE(t.fall->punchPs);
   EXPECT_EQ(t.fall->punchPs->transform().parent(), nullptr) << "the flash stays where the blow landed";

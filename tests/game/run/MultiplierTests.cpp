@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/run/Multiplier.h"
 #include "game/scenes/GatePrefab.h"
+#include "support/TestTrack.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -19,42 +20,13 @@ using GameState = GameManager::GameState;
 
 namespace {
 
-// A bare track: the game manager with a buff path, the player at the origin, and gates built from the
-// real prefab.
-struct Track {
-  TestWorld tw;
-  GameManager* gm = nullptr;
-  SceneObject* player = nullptr;
-
-  explicit Track(std::vector<Vector3> path = {{0, 1.6f, 3.2f}, {0, 2.6f, 1.8f}, {0, 1.4f, 0.4f}},
-                 std::vector<float> rolls = {0, 15, 0}) {
-    Scene& s = tw.EmptyScene();
-    Scene::BuildScope scope(s);  // designer fields before Awake, as in a scene build
-    player = &s.CreateObject("Player");
-    gm = &s.CreateObject("GameManager").AddComponent<GameManager>();
-    gm->Player = player;
-    for (size_t i = 0; i < path.size(); ++i) {
-      SceneObject& p = s.CreateObject("BuffPoint" + std::to_string(i));
-      p.transform().SetPosition(path[i]);
-      gm->buffPositions.emplace_back(&p);
-    }
-    gm->buffRotations = std::move(rolls);
-    gm->greenBuff = &s.CreateObject("GreenBuff").AddComponent<ParticleSystem>();
-    gm->redBuff = &s.CreateObject("RedBuff").AddComponent<ParticleSystem>();
-    gm->greenBuff->playOnAwake = gm->redBuff->playOnAwake = false;
-    gm->greenBuff->loop = gm->redBuff->loop = false;
-  }
+// The shared bare track with the gates' own path angles, and gates built from the real prefab.
+struct Track : testing_support::TestTrack {
+  explicit Track(std::vector<Vector3> path = kBuffPath, std::vector<float> rolls = {0, 15, 0})
+      : TestTrack(std::move(path), std::move(rolls)) {}
 
   Multiplier& Gate(Vector3 at, DoorState kind, int32_t value, int32_t step) {
-    LevelData::Gate placement;
-    placement.x = at.x;
-    placement.z = at.z;
-    placement.setByHand = true;
-    placement.kind = kind;
-    placement.sign = value < 0 ? MultiplierDoorState::minus : MultiplierDoorState::plus;
-    placement.value = value;
-    placement.step = step;
-    Multiplier& gate = BuildGate(tw.scene(), placement);
+    Multiplier& gate = BuildGate(tw.scene(), GatePlacement(at, kind, value, step));
     tw.Frame();  // set-up
     return gate;
   }
@@ -246,7 +218,7 @@ struct Flight {
 
 Flight Fly(Track& track, Multiplier& gate, int maxFrames = 200) {
   Flight f;
-  const float step = Multiplier::kFlightSpeed * static_cast<float>(TestWorld::kFrame) + 1e-4f;
+  const float step = TrackObjectMotion::kFlightSpeed * static_cast<float>(TestWorld::kFrame) + 1e-4f;
   for (int frame = 0; frame < maxFrames; ++frame) {
     const int before = gate.buffTransformsIndex;
     track.tw.Frame();
