@@ -13,6 +13,7 @@
 
 namespace engine {
 class World;
+struct SpriteSheet;
 }
 
 namespace app {
@@ -31,8 +32,9 @@ class WindowedLoop {
 
   // False (after a log line) when the window cannot be opened. A missing audio device only silences the game.
   // `assets` is the assets folder (its fonts are the labels'); `programCache` the file where the renderer
-  // keeps its compiled shaders between runs (empty: none).
-  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache);
+  // keeps its compiled shaders between runs (empty: none); `sprites` the interface's pictures.
+  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache,
+            std::shared_ptr<const engine::SpriteSheet> sprites);
   // Until the window closes, Escape, a quit (the game's or the script's), the time limit or `stopRequested`.
   // With measureStartup it ends after the first presented frame and prints how long the program took to get
   // there. With measureFrames it prints, at the end, the most GL draw calls of one frame and the median and

@@ -21,6 +21,7 @@
 #include "game/cards/CardDB.h"
 #include "game/scenes/AssetFile.h"
 #include "game/scenes/GameAssets.h"
+#include "game/scenes/SpriteCatalog.h"
 #include "game/scenes/GameScenes.h"
 
 #include <atomic>
@@ -30,6 +31,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <system_error>
 #include <unistd.h>
@@ -163,10 +165,22 @@ int main(int argc, char* argv[]) {
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
+  // The window's renderer paints the game's pictures while the window opens, so their small file is read
+  // first; the scenes then check their sprite names against the same catalogue.
+  std::optional<SpriteCatalog> sprites;
+  if (windowed) {
+    try {
+      sprites = SpriteCatalog::Load(assets / "data" / "sprites.json");
+    } catch (const AssetError& e) {
+      std::cerr << "fistline: " << e.what() << "\n";
+      return 2;
+    }
+  }
   // The level files are read and checked on a worker while the window opens (it only touches the scene
   // registry; the window touches the screen size and the services).
-  std::future<std::shared_ptr<const GameAssets>> scenesRegistered =
-      StartAhead([&world, &assets] { return RegisterGameScenes(world.scenes(), assets); });
+  std::future<std::shared_ptr<const GameAssets>> scenesRegistered = StartAhead([&world, &assets, &sprites] {
+    return RegisterGameScenes(world.scenes(), assets, sprites ? &*sprites : nullptr);
+  });
 
 #if FISTLINE_WINDOW
   // The window comes before the first scene, so that scene's sounds are made on the real mixer.
@@ -177,7 +191,7 @@ int main(int argc, char* argv[]) {
     // --save keeps its own.
     const std::filesystem::path programCache =
         std::filesystem::path(options.savePath).parent_path() / "gl-programs.cache";
-    if (!window->Open(world, options, assets.string(), programCache.string())) {
+    if (!window->Open(world, options, assets.string(), programCache.string(), sprites->sheet)) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
       return 1;  // the futures wait for their workers as they go
     }

@@ -18,6 +18,7 @@
 #include "game/scenes/HandContactsPrefab.h"
 #include "game/scenes/PickupPrefab.h"
 #include "game/scenes/FinishZonePrefab.h"
+#include "game/scenes/SpriteNames.h"
 
 using namespace engine;
 
@@ -99,4 +100,5 @@ void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level)
   BuildGates(context);
   BuildPickups(context);
   BuildFinishZone(context);
+  RequireKnownSprites(s, assets.sprites);
 }

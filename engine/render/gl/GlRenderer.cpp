@@ -9,6 +9,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/ProgramCache.h"
 #include "engine/render/gl/SpriteAtlas.h"
+#include "engine/render/gl/SurfaceTextures.h"
 #include "engine/render/gl/TextCache.h"
 #include "engine/render/gl/UiMesher.h"
 
@@ -17,8 +18,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <future>
+#include <system_error>
 #include <map>
 #include <set>
 #include <tuple>
@@ -208,11 +209,6 @@ GLuint MakeRepeatingTexture(const std::vector<RgbaImage>& levels) {
 
 constexpr SurfacePattern kSurfacePatterns[] = {SurfacePattern::Stripes, SurfacePattern::Arrows, SurfacePattern::Checker};
 
-std::string DefaultAssetsDirectory() {
-  if (const char* env = std::getenv("FISTLINE_ASSETS"); env && *env) return env;
-  return "assets";
-}
-
 // The camera's projection for the frame's own aspect (the window may differ from the logical screen
 // for a frame while it is being resized).
 Matrix4 Projection(const Camera& camera, float aspect) {
@@ -254,12 +250,15 @@ struct GlRenderer::State {
   std::map<SurfacePattern, GLuint> surfaceTextures;
   std::set<std::string> reportedTextures;
 
+  // The game's pictures, painted into `sprites` (with the renderer's own two) and packed.
+  std::shared_ptr<const SpriteSheet> sheet;
   SpriteAtlas sprites;
   // The surface patterns' mip chains, made with the atlas and uploaded (then dropped) at their first use.
   std::map<SurfacePattern, std::vector<RgbaImage>> preparedSurfaces;
-  // The atlas and the surfaces are drawn on a worker from construction on (pure CPU work), while the window
-  // and the context open; Init waits for it before the upload.
-  std::future<void> spritesBuilt;
+  // The surfaces are drawn on a worker from construction on, the atlas from the moment its sheet is given
+  // (pure CPU work), while the window and the context open; Init waits for both before the upload.
+  std::future<void> surfacesMade, spritesPainted;
+  void StartPainting();
   TextCache text;
   std::unique_ptr<UiMesher> mesher;
 
@@ -388,16 +387,38 @@ void GlRenderer::State::MeshInterface(Scene& scene, std::vector<UiVertex>& world
   }
 }
 
-GlRenderer::GlRenderer(std::string assetsDirectory) : state_(std::make_unique<State>()) {
-  state_->assetsDirectory = assetsDirectory.empty() ? DefaultAssetsDirectory() : std::move(assetsDirectory);
+// Starts `work` on a worker thread; false when no thread can be had (the caller then does it itself).
+template <class Work>
+bool StartAhead(std::future<void>& done, Work work) {
   try {
-    state_->spritesBuilt = std::async(std::launch::async, [s = state_.get()] {
-      s->sprites.Build();
-      for (SurfacePattern pattern : kSurfacePatterns) s->preparedSurfaces[pattern] = MipChain(MakeSurfaceTexture(pattern));
-    });
+    done = std::async(std::launch::async, std::move(work));
+    return true;
   } catch (const std::system_error&) {
-    // No thread to spare: Init draws the atlas itself.
+    return false;
   }
+}
+
+void GlRenderer::State::StartPainting() {
+  if (spritesPainted.valid()) spritesPainted.get();
+  // Without a thread to spare Init paints the atlas itself.
+  StartAhead(spritesPainted, [this] { sprites.Build(*sheet); });
+}
+
+GlRenderer::GlRenderer(std::string assetsDirectory, std::shared_ptr<const SpriteSheet> sprites)
+    : state_(std::make_unique<State>()) {
+  state_->assetsDirectory = assetsDirectory.empty() ? "assets" : std::move(assetsDirectory);
+  StartAhead(state_->surfacesMade, [s = state_.get()] {
+    for (SurfacePattern pattern : kSurfacePatterns) s->preparedSurfaces[pattern] = MipChain(MakeSurfaceTexture(pattern));
+  });
+  if (sprites) SetSprites(std::move(sprites));
+}
+
+void GlRenderer::SetSprites(std::shared_ptr<const SpriteSheet> sprites) {
+  State& s = *state_;
+  if (s.spritesPainted.valid()) s.spritesPainted.get();
+  s.sheet = sprites ? std::move(sprites) : std::make_shared<const SpriteSheet>();
+  s.sprites.ReleaseImage();
+  s.StartPainting();
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -485,10 +506,13 @@ bool GlRenderer::Init() {
   RgbaImage white(2, 2);
   std::fill(white.pixels.begin(), white.pixels.end(), uint8_t{255});
   s.whiteTexture = MakeRepeatingTexture(MipChain(std::move(white)));
-  if (s.spritesBuilt.valid()) s.spritesBuilt.get();
-  // No worker could be started, or this is a second Init after Shutdown released the pixels.
-  if (s.sprites.image().pixels.empty()) s.sprites.Build();
-  s.spriteTexture = MakeTexture(SpriteAtlas::kWidth, SpriteAtlas::kHeight, GL_RGBA8, GL_RGBA,
+  if (s.surfacesMade.valid()) s.surfacesMade.get();
+  if (s.spritesPainted.valid()) s.spritesPainted.get();
+  // No worker could be started, no sheet was given, or this is a second Init after Shutdown released the
+  // pixels.
+  if (!s.sheet) s.sheet = std::make_shared<const SpriteSheet>();
+  if (s.sprites.image().pixels.empty()) s.sprites.Build(*s.sheet);
+  s.spriteTexture = MakeTexture(s.sprites.width(), s.sprites.height(), GL_RGBA8, GL_RGBA,
                                 s.sprites.image().pixels.data(), false);
   // The driver holds its own copy; the sprites' places are all the renderer needs from now on.
   s.sprites.ReleaseImage();
