@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kPadding = 2;  // texels between sprites, so linear filtering never bleeds a neighbour in
 
+// A painted picture and where its shelf put it.
+struct Placed {
+  std::string id;
+  RgbaImage picture;
+  Vector4 border;
+  int x = 0, y = 0;
+};
+
 RgbaImage White() {
   RgbaImage white(4, 4);
   std::fill(white.pixels.begin(), white.pixels.end(), uint8_t{255});

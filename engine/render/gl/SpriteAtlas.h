@@ -47,13 +47,6 @@ class SpriteAtlas {
   const SpriteInfo& white() const { return sprites_.at("white"); }
 
  private:
-  struct Placed {
-    std::string id;
-    RgbaImage picture;
-    Vector4 border;
-    int x = 0, y = 0;
-  };
-
   std::map<std::string, SpriteInfo> sprites_;
   RgbaImage image_;  // allocated by Build, not before: the renderer makes one before it draws
   int height_ = 0;
