@@ -82,10 +82,11 @@ WindowedLoop::~WindowedLoop() = default;
 bool WindowedLoop::DisplayPresent() { return engine::SdlApp::DisplayAvailable(); }
 
 bool WindowedLoop::Open(engine::World& world, const Options& options, const std::string& assets,
-                        const std::string& programCache) {
+                        const std::string& programCache, std::shared_ptr<const engine::SpriteSheet> sprites) {
   State& s = *state_;
   engine::WindowOptions window;
   window.assetsDirectory = assets;
+  window.sprites = std::move(sprites);
   window.programCachePath = programCache;
   if (options.screenGiven) {
     window.width = options.screenWidth;

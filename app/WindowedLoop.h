@@ -13,6 +13,7 @@
 
 namespace engine {
 class World;
+struct SpriteSheet;
 }
 
 namespace app {
@@ -31,8 +32,9 @@ class WindowedLoop {
 
   // False (after a log line) when the window cannot be opened. A missing audio device only silences the game.
   // `assets` is the assets folder (its fonts are the labels'); `programCache` the file where the renderer
-  // keeps its compiled shaders between runs (empty: none).
-  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache);
+  // keeps its compiled shaders between runs (empty: none); `sprites` the interface's pictures.
+  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache,
+            std::shared_ptr<const engine::SpriteSheet> sprites);
   // --label-boxes: from the first frame on, each drawn frame's labels out in the world and their boxes on
   // screen are appended to `path` (see the README). False when the file cannot be opened for appending.
   bool OpenLabelLog(const std::string& path, const std::string& assets);

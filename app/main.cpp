@@ -23,6 +23,7 @@
 #include "game/cards/CardDB.h"
 #include "game/scenes/AssetFile.h"
 #include "game/scenes/GameAssets.h"
+#include "game/scenes/SpriteCatalog.h"
 #include "game/scenes/GameScenes.h"
 
 #include <atomic>
@@ -33,6 +34,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -86,9 +88,10 @@ struct RegisteredScenes {
   std::shared_ptr<const GameAssets> assets;
 };
 
-RegisteredScenes RegisterScenes(std::filesystem::path assets) {
+// The sprite catalogue comes by value: the worker gets its own copy and nothing the window thread uses.
+RegisteredScenes RegisterScenes(std::filesystem::path assets, std::optional<SpriteCatalog> sprites) {
   RegisteredScenes registered;
-  registered.assets = RegisterGameScenes(registered.scenes, assets);
+  registered.assets = RegisterGameScenes(registered.scenes, assets, sprites ? &*sprites : nullptr);
   return registered;
 }
 
@@ -187,9 +190,20 @@ int main(int argc, char* argv[]) {
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
+  // The window's renderer paints the game's pictures while the window opens, so their small file is read
+  // first; the scenes then check their sprite names against the same catalogue.
+  std::optional<SpriteCatalog> sprites;
+  if (windowed) {
+    try {
+      sprites = SpriteCatalog::Load(assets / "data" / "sprites.json");
+    } catch (const AssetError& e) {
+      std::cerr << "fistline: " << e.what() << "\n";
+      return 2;
+    }
+  }
   // The level files are read and checked on a worker while the window opens. The worker fills a scene list
   // of its own and reaches nothing of the world, which the window meanwhile gives its screen size and services.
-  std::future<RegisteredScenes> scenesRegistered = engine::FillAhead(&RegisterScenes, assets);
+  std::future<RegisteredScenes> scenesRegistered = engine::FillAhead(&RegisterScenes, assets, sprites);
 
 #if FISTLINE_WINDOW
   // The window comes before the first scene, which is laid out for its size (the mixer follows the first frame).
@@ -204,7 +218,7 @@ int main(int argc, char* argv[]) {
       std::cerr << labelLogProblem;
       return 2;
     }
-    if (!window->Open(world, options, assets.string(), programCache.string())) {
+    if (!window->Open(world, options, assets.string(), programCache.string(), sprites->sheet)) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
       return 1;  // the futures wait for their workers as they go
     }

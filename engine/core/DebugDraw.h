@@ -1,7 +1,7 @@
 #pragma once
-// Debug lines recorded by game and engine code during a frame (gizmo boxes, probes). The renderer may draw
-// them after the frame's updates; the engine clears them at the start of each frame, so a line shows for
-// exactly the frame it was recorded in. Main thread only.
+// Debug lines recorded by game and engine code during a frame (gizmo boxes, probes), for tests and tools to
+// read back. Nothing draws them: the window shows the game only. The engine clears them at the start of
+// each frame, so the list holds exactly the lines of the frame that recorded them. Main thread only.
 #include "engine/core/Math.h"
 
 #include <vector>

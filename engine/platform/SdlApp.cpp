@@ -143,6 +143,8 @@ void SdlApp::ReleaseDisplayProbe() {
 bool SdlApp::Open(const WindowOptions& options) {
   State& s = *state_;
   if (s.window) return true;
+  // The atlas is painted on a worker while the window and its context open.
+  s.renderer.SetSprites(options.sprites);
   // One pointer: touches are handled as fingers, so SDL must not also turn them into mouse clicks (nor the
   // mouse into touches).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -33,13 +33,16 @@
 namespace engine {
 
 class World;
+struct SpriteSheet;
 
 struct WindowOptions {
   std::string title = "Fistline";
   int width = 0;  // 0: a portrait window that fits the desktop
   int height = 0;
-  // Where the renderer finds fonts/; empty: $FISTLINE_ASSETS, else "assets" in the working directory.
+  // Where the renderer finds fonts/; empty: "assets" in the working directory.
   std::string assetsDirectory;
+  // The interface's pictures; null: only the renderer's own plain block and particle dot.
+  std::shared_ptr<const SpriteSheet> sprites;
   // The renderer's program cache file (see gl::ProgramCache); empty: shaders are built at every start.
   std::string programCachePath;
 };

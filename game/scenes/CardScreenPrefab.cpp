@@ -15,6 +15,7 @@
 #include "game/scenes/GameAssets.h"
 #include "game/scenes/StatRowsPrefab.h"
 #include "game/scenes/UiParts.h"
+#include "game/scenes/SpriteNames.h"
 #include "game/scenes/UiRect.h"
 #include "game/ui/InfoPanel.h"
 
@@ -119,4 +120,5 @@ void BuildCardScreen(Scene& s, const GameAssets& assets) {
     return type == CurrencyTypes::Coins || type == CurrencyTypes::Diamond;
   });
   BuildInfoPanel(s, canvas, config);
+  RequireKnownSprites(s, assets.sprites);
 }

@@ -5,6 +5,7 @@
 #include "game/scenes/LevelData.h"
 #include "game/scenes/LevelScreenConfig.h"
 #include "game/scenes/SoundCatalog.h"
+#include "game/scenes/SpriteCatalog.h"
 #include "game/scenes/SteeringConfig.h"
 #include "game/scenes/YearPanelConfig.h"
 #include "game/scenes/CurrencyConfig.h"
@@ -20,6 +21,7 @@ struct GameAssets {
   std::filesystem::path dir;
   LevelScreenConfig levelScreen;
   SoundCatalog sounds;
+  SpriteCatalog sprites;
   SteeringConfig steering;
   ArmsConfig arms;
   YearPanelConfig years;
@@ -30,6 +32,9 @@ struct GameAssets {
   CardScreenConfig cardScreen;
   std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
 
-  // Throws AssetError naming the file, the field and what was expected.
-  static std::shared_ptr<const GameAssets> Load(const std::filesystem::path& assetsDir);
+  // Throws AssetError naming the file, the field and what was expected. Every sprite a data file names must
+  // be one of the sprite catalogue's. `sprites`, when given, is assets/data/sprites.json already loaded (the
+  // window's renderer needed it first).
+  static std::shared_ptr<const GameAssets> Load(const std::filesystem::path& assetsDir,
+                                                const SpriteCatalog* sprites = nullptr);
 };

@@ -11,9 +11,10 @@
 
 #include <fmt/format.h>
 
-std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir) {
+std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir,
+                                                     const SpriteCatalog* sprites) {
   DefineGameLayers();
-  std::shared_ptr<const GameAssets> assets = GameAssets::Load(assetsDir);
+  std::shared_ptr<const GameAssets> assets = GameAssets::Load(assetsDir, sprites);
   const int levelCount = assets->levelScreen.levelCountOfGame;
   scenes.Register(0, "Boot", [levelCount](engine::Scene& scene) {
     scene.CreateObject("Analytics").AddComponent<Analytics>();

@@ -10,7 +10,8 @@ namespace engine {
 class SceneRegistry;
 }
 struct GameAssets;
+class SpriteCatalog;
 
-// Returns the assets the scenes are built from.
-
-std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir);
+// Returns the assets the scenes are built from. `sprites`: the sprite catalogue when it is already loaded.
+std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir,
+                                                     const SpriteCatalog* sprites = nullptr);

@@ -19,6 +19,7 @@
 #include "game/scenes/PickupPrefab.h"
 #include "game/scenes/PlayerZonesPrefab.h"
 #include "game/scenes/FinishZonePrefab.h"
+#include "game/scenes/SpriteNames.h"
 
 using namespace engine;
 
@@ -101,4 +102,5 @@ void BuildLevelScene(Scene& s, const GameAssets& assets, const LevelData& level)
   BuildPickups(context);
   BuildPlayerZones(context);
   BuildFinishZone(context);
+  RequireKnownSprites(s, assets.sprites);
 }

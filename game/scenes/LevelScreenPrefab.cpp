@@ -16,6 +16,7 @@
 #include "game/flow/CardScreen.h"
 #include "game/flow/InGameUI.h"
 #include "game/scenes/LevelScreenConfig.h"
+#include "game/ui/LevelProgressBar.h"
 
 using namespace engine;
 
@@ -71,12 +72,18 @@ InGameUI& BuildLevelScreen(Scene& s, const LevelScreenConfig& config) {
   Button& pauseButton = pause.AddComponent<Button>();
   ui.pauseButton = &pause;
 
+  // A rounded track whose yellow fill grows with the run (sliced, so its ends stay round at any length).
   SceneObject& progress = UiRect(s, "ProgressSlider", canvas, {0.5f, 1}, {0.5f, 1}, {0, -800}, {2000, 120});
-  AddImage(progress, "sliderBackground", Color(0.f, 0.f, 0.f, 0.4f)).type = Image::Type::Sliced;
+  AddImage(progress, "progressBar", Color(0.f, 0.f, 0.f, 0.4f)).type = Image::Type::Sliced;
   SceneObject& fill = UiRect(s, "Fill", progress.transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  AddImage(fill, "sliderFill", Color(1.f, 0.8f, 0.1f)).type = Image::Type::Filled;
+  AddImage(fill, "progressBar", Color(1.f, 0.8f, 0.1f)).type = Image::Type::Sliced;
   ui.progressSlider = &progress.AddComponent<Slider>();
   ui.progressSlider->interactable = false;
+  ui.progressSlider->SetMinValue(0);
+  ui.progressSlider->SetMaxValue(1);
+  ui.progressSlider->SetValueWithoutNotify(0);
+  ui.progressSlider->fillRect = &RectTransform::Ensure(fill);
+  progress.AddComponent<LevelProgressBar>().slider = ui.progressSlider;
   progress.SetActive(false);
 
   // The start panel covers the screen: a tap anywhere starts the run.

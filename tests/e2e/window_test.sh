@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual X display, played with real X input events (xdotool) and checked on
 # screenshots (ImageMagick): the start screen, the card screen and back, the settings opened and toggled on the
-# start screen, a run started by a press and a drag, the completion panel after the C key (with the development
+# start screen, a run started by a press and a drag, the pause panel's switch and loudspeaker turned off, the completion panel after the C key (with the development
 # keys) with its prize unhidden by the cursor hand, and a clean exit on Escape. The labels of two gates side by side
 # never overlap on screen in any frame drawn (checked on the boxes the program reports with --label-boxes, by
 # label_boxes_check.awk). Exit 77 (skipped) only when Xvfb is not installed.
@@ -35,6 +35,7 @@ cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  [ -n "${KEEP_WINDOW_SHOTS:-}" ] && cp "$tmp"/*.png "$KEEP_WINDOW_SHOTS"/ 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -159,6 +160,34 @@ grep -q '"event":"level_started"' "$tmp/events.jsonl" || fail "no level_started 
 # The first row of gates comes close.
 sleep 0.6
 shot gates
+
+# The pause panel's settings show their state: pressing the haptic switch turns its track and knob, and
+# pressing the volume slider at its low end swaps the loudspeaker for the muted one. Places in the 540x960
+# window (0.18 pixels a canvas unit, centred on the screen's middle); RESUME then goes on with the run.
+region_changed() {
+  convert "$tmp/$1.png" -crop "$3" +repage "$tmp/region-a.png"
+  convert "$tmp/$2.png" -crop "$3" +repage "$tmp/region-b.png"
+  local ae
+  ae=$(compare -metric AE -fuzz 12% "$tmp/region-a.png" "$tmp/region-b.png" null: 2>&1 | cut -d' ' -f1)
+  awk -v ae="$ae" -v n="$4" 'BEGIN { printf "%.3f", ae / n }'
+}
+switch_box="54x27+369+431"  # ToggleHaptic: 300 x 150 units at (700, 200)
+icon_box="54x54+45+327"     # SoundIcon: 300 x 300 units at (-1100, 700)
+xdotool mousemove --window "$wid" 59 76 click 1
+sleep 1
+shot paused
+xdotool mousemove --window "$wid" 396 444 click 1
+sleep 1
+shot haptic_off
+switch_change=$(region_changed paused haptic_off "$switch_box" $((54 * 27)))
+above "$switch_change" 0.25 || fail "the haptic switch looks the same on and off ($switch_change of its pixels changed)"
+xdotool mousemove --window "$wid" 137 354 click 1
+sleep 1
+shot muted
+icon_change=$(region_changed haptic_off muted "$icon_box" $((54 * 54)))
+above "$icon_change" 0.15 || fail "the loudspeaker looks the same at full volume and muted ($icon_change of its pixels changed)"
+xdotool mousemove --window "$wid" 270 642 click 1
+sleep 1
 
 # The C key completes the level: the completion panel dims the run and shows the prize. A build without the
 # development keys (FISTLINE_DEV_KEYS=0 from ctest: the release preset) has no C key; that part is skipped.

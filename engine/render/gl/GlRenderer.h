@@ -3,14 +3,15 @@
 // text, particles) and then every screen-space canvas on top.
 //
 // Contract:
-//  - The constructor starts drawing the sprite atlas and the surface textures on a worker thread (no GL), so
-//    that work overlaps the opening of the window and its context.
+//  - The constructor starts drawing the surface textures on a worker thread (no GL), and SetSprites() (or a
+//    sheet given to the constructor) the sprite atlas, so that work overlaps the opening of the window and
+//    its context.
 //  - Init() is called once, after a GL ES 3.0 context has been made current on the calling thread. It
 //    loads or builds the shader programs (from the program cache file when one is set and holds them for
 //    this driver; a build writes them there), waits for the sprite atlas and uploads it, and opens the font
 //    faces. It returns false (after one log line naming what failed) when any of that fails; the renderer
 //    then draws nothing.
-//  - SetAssetsDirectory() and SetProgramCache() take effect at the next Init().
+//  - SetSprites(), SetAssetsDirectory() and SetProgramCache() take effect at the next Init().
 //  - Render() draws one frame of `scene` into the current framebuffer of size width x height pixels. It
 //    only reads the scene (meshes and glyphs it builds are cached inside the renderer), so it may be called
 //    at any point after the frame's end-of-frame step.
@@ -31,6 +32,7 @@
 
 namespace engine {
 class Scene;
+struct SpriteSheet;
 }
 
 namespace engine::gl {
@@ -42,13 +44,18 @@ class GlRenderer {
     int triangles = 0;
   };
 
-  // `assetsDirectory` holds fonts/DejaVuSans.ttf; empty = $FISTLINE_ASSETS, else "assets" in the working
-  // directory. Without the font the renderer still draws everything but text (and logs one line).
-  explicit GlRenderer(std::string assetsDirectory = {});
+  // `assetsDirectory` holds fonts/DejaVuSans.ttf; empty = "assets" in the working directory (the program
+  // finds the folder once and hands it down). Without the font the renderer still draws everything but text
+  // (and logs one line). `sprites` are the interface's pictures (null: only the renderer's own two); an
+  // image naming any other sprite draws as a plain rectangle.
+  explicit GlRenderer(std::string assetsDirectory = {}, std::shared_ptr<const SpriteSheet> sprites = nullptr);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // The interface's pictures (see the constructor), painted on a worker from now on; takes effect at the next
+  // Init().
+  void SetSprites(std::shared_ptr<const SpriteSheet> sprites);
   // Where fonts/ is; empty keeps the constructor's choice.
   void SetAssetsDirectory(std::string assetsDirectory);
   // The file that keeps the linked programs between runs (see ProgramCache); empty: always build them.

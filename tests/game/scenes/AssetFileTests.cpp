@@ -40,33 +40,52 @@ std::string LoadError(const fs::path& assets) {
   return "(loaded)";
 }
 
-// A number past what a double holds used to escape the loader as the JSON library's own exception and
-// abort the program; a number that fits a double but no float became infinity in the scene.
-TEST(AssetFile, ANumberBeyondRangeInAnyFileNamesTheFileAndField) {
-  struct Case {
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* field;
-  };
-  for (const Case& c : {
-           Case{"data/arms.json", "\"checkRange\": 1.5", "\"checkRange\": 1e400", "'checkRange'"},
-           Case{"data/currencies.json", "[150, 450, 150]", "[150, -1e400, 150]", "'max3DCurrencyExplosionForce[1]'"},
-           Case{"data/levelScreen.json", "\"levelCountOfGame\": 5", "\"levelCountOfGame\": 5e999", "'levelCountOfGame'"},
-           Case{"data/sounds.json", "\"volume\": 0.8", "\"volume\": 1e400", "'sounds[0].volume'"},
-           Case{"data/steering.json", "\"smooth\": 8", "\"smooth\": 8e308", "'hand.smooth'"},
-           Case{"data/years.json", "\"sliderMaxValue\": 100", "\"sliderMaxValue\": 1e400", "'sliderMaxValue'"},
-           Case{"levels/level3.json", "\"roll\": 45", "\"roll\": 1e400", "'buffPath[1].roll'"},
-           Case{"data/arms.json", "\"checkRange\": 1.5", "\"checkRange\": 1e39", "'checkRange': expected a number within the range of a float"},
-           Case{"data/levelScreen.json", "\"maxLevelPrizeIconCount\": 30", "\"maxLevelPrizeIconCount\": 18446744073709551615",
-                "'maxLevelPrizeIconCount': expected a whole number within 32 bits"},
-       }) {
+// One text of one shipped file replaced, and what the refusal must say.
+struct BadEdit {
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* message;          // the field, and what was expected where that matters
+  const char* named = nullptr;  // the file the message names, when not the edited one
+};
+
+// Each edit alone stops the load with a message naming the file and giving `message`.
+void ExpectEachRefused(std::initializer_list<BadEdit> edits) {
+  for (const BadEdit& c : edits) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.to);
     testing_support::TestWorld tw;
     const std::string error = LoadError(AssetsWith(tw, c.file, c.from, c.to));
-    EXPECT_NE(error.find(c.file), std::string::npos) << error;
-    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    EXPECT_NE(error.find(c.named ? c.named : c.file), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// A number past what a double holds used to escape the loader as the JSON library's own exception and
+// abort the program; a number that fits a double but no float became infinity in the scene.
+TEST(AssetFile, ANumberBeyondRangeInAnyFileNamesTheFileAndField) {
+  ExpectEachRefused({
+      BadEdit{"data/arms.json", "\"checkRange\": 1.5", "\"checkRange\": 1e400", "'checkRange'"},
+      BadEdit{"data/currencies.json", "[150, 450, 150]", "[150, -1e400, 150]", "'max3DCurrencyExplosionForce[1]'"},
+      BadEdit{"data/levelScreen.json", "\"levelCountOfGame\": 5", "\"levelCountOfGame\": 5e999", "'levelCountOfGame'"},
+      BadEdit{"data/sounds.json", "\"volume\": 0.8", "\"volume\": 1e400", "'sounds[0].volume'"},
+      BadEdit{"data/steering.json", "\"smooth\": 8", "\"smooth\": 8e308", "'hand.smooth'"},
+      BadEdit{"data/years.json", "\"sliderMaxValue\": 100", "\"sliderMaxValue\": 1e400", "'sliderMaxValue'"},
+      BadEdit{"levels/level3.json", "\"roll\": 45", "\"roll\": 1e400", "'buffPath[1].roll'"},
+      BadEdit{"data/arms.json", "\"checkRange\": 1.5", "\"checkRange\": 1e39", "'checkRange': expected a number within the range of a float"},
+      BadEdit{"data/levelScreen.json", "\"maxLevelPrizeIconCount\": 30", "\"maxLevelPrizeIconCount\": 18446744073709551615",
+              "'maxLevelPrizeIconCount': expected a whole number within 32 bits"},
+  });
+}
+
+// A data file's sprite that the catalogue does not draw would show as a plain rectangle.
+TEST(AssetFile, ASpriteNameOutsideTheCatalogueNamesTheFileAndField) {
+  ExpectEachRefused({
+      BadEdit{"data/years.json", "\"era3\"", "\"era99\"", "'handsSprite[3]': expected the name of a sprite in sprites.json"},
+      BadEdit{"data/steering.json", "\"sprite\": \"era0\"", "\"sprite\": \"hand0\"", "'hand.sprite': expected the name of a sprite in sprites.json"},
+      BadEdit{"data/currencies.json", "\"icon\": \"diamond\"", "\"icon\": \"gemstone\"", "'currencies[2].icon': expected the name of a sprite in sprites.json"},
+      BadEdit{"data/stats.json", "\"icon\": \"shield\"", "\"icon\": \"buckler\"", "'stats[1].icon': expected the name of a sprite in sprites.json"},
+      BadEdit{"data/sprites.json", "\"name\": \"era3\"", "\"name\": \"eraThree\"", "'handsSprite[3]': expected the name of a sprite in sprites.json", "data/years.json"},
+  });
 }
 
 TEST(AssetFile, BrokenJsonNamesTheFieldItBreaksIn) {

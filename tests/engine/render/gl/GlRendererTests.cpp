@@ -6,7 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TubeRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/SpriteAtlas.h"
+#include "engine/render/SpriteRecipe.h"
 #include "engine/ui/UI.h"
 #include "support/TestWorld.h"
 
@@ -29,6 +29,27 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 const Color kSky{0.f, 0.f, 1.f, 1.f};
+const Color kEraTint{0.93f, 0.75f, 0.25f, 1.f};
+
+// The pictures these tests draw: a white "hand" and "era3", the hand tinted.
+std::shared_ptr<const SpriteSheet> TestSprites() {
+  auto sheet = std::make_shared<SpriteSheet>();
+  SpriteRecipe hand;
+  hand.name = "hand";
+  hand.width = hand.height = 32;
+  SpriteShape palm;
+  palm.kind = SpriteShape::Kind::Box;
+  palm.center = {16, 16};
+  palm.half = {16, 16};
+  hand.layers.push_back({Color::White(), {palm}, {}, 0});
+  sheet->sprites.push_back(hand);
+  SpriteRecipe era;
+  era.name = "era3";
+  era.of = "hand";
+  era.tint = kEraTint;
+  sheet->sprites.push_back(era);
+  return sheet;
+}
 
 struct Rgb {
   int r, g, b;
@@ -42,7 +63,7 @@ class GlRendererTest : public testing::Test {
     tw.world().screenHeight = kHeight;
     tw.EmptyScene();
     const char* assets = std::getenv("FISTLINE_ASSETS");
-    renderer = std::make_unique<gl::GlRenderer>(assets ? assets : "");
+    renderer = std::make_unique<gl::GlRenderer>(assets ? assets : "", TestSprites());
     ASSERT_TRUE(renderer->Init());
   }
   void TearDown() override {
@@ -247,14 +268,14 @@ TEST_F(GlRendererTest, ImagesOfANonInteractableButtonAreGrey) {
   EXPECT_EQ(grey.g, grey.b);
 }
 
-TEST_F(GlRendererTest, AnErasHandIsTheWhiteHandInTheErasColourTimesTheImageColour) {
+TEST_F(GlRendererTest, ATintedSpriteIsItsOriginalInTheTintTimesTheImageColour) {
   Canvas& canvas = MakeCanvas();
   Image& plain = MakeImage(canvas, {0, 0, kWidth / 2, kHeight}, Color::White());
   plain.sprite = "era3";
   Image& dimmed = MakeImage(canvas, {kWidth / 2, 0, kWidth / 2, kHeight}, Color(0.5f, 0.5f, 0.5f, 1.f));
   dimmed.sprite = "era3";
   Draw();
-  const Color era = gl::SpriteAtlas::EraColor(3);
+  const Color era = kEraTint;
   auto byte = [](float v) { return static_cast<int>(std::lround(v * 255.f)); };
   // The middle of the picture is the palm.
   ExpectNear(At(kWidth / 4, kHeight / 2), {byte(era.r), byte(era.g), byte(era.b)}, 2, "white image");

@@ -1,4 +1,6 @@
 #include "engine/render/gl/SpriteAtlas.h"
+#include "engine/render/gl/SpritePainter.h"
+#include "engine/render/gl/SurfaceTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +12,80 @@ using namespace engine::gl;
 
 namespace {
 
-std::vector<std::string> InterfaceSprites() {
-  std::vector<std::string> ids = {"white", "button", "pill", "coin", "pause", "sliderBackground", "sliderFill",
-                                  "arrow", "particle", "hand"};
-  for (int i = 0; i < 3; ++i) {
-    ids.push_back("emojiHappy" + std::to_string(i));
-    ids.push_back("emojiSad" + std::to_string(i));
-  }
-  return ids;
+using Kind = SpriteShape::Kind;
+
+SpriteShape Circle(Vector2 c, float r) {
+  SpriteShape s;
+  s.kind = Kind::Circle;
+  s.center = c;
+  s.radius = r;
+  return s;
 }
 
-TEST(SpriteAtlas, EverySpriteIsDrawnInsideTheAtlasWithoutOverlap) {
+SpriteShape Box(Vector2 c, Vector2 half, float radius) {
+  SpriteShape s;
+  s.kind = Kind::Box;
+  s.center = c;
+  s.half = half;
+  s.radius = radius;
+  return s;
+}
+
+SpriteShape HalfPlane(Kind kind, float limit) {
+  SpriteShape s;
+  s.kind = kind;
+  s.limit = limit;
+  return s;
+}
+
+SpriteRecipe Painted(const std::string& name, int w, int h, std::vector<SpriteLayer> layers, Vector4 border = {}) {
+  SpriteRecipe r;
+  r.name = name;
+  r.width = w;
+  r.height = h;
+  r.border = border;
+  r.layers = std::move(layers);
+  return r;
+}
+
+SpriteRecipe Tinted(const std::string& name, const std::string& of, Color tint) {
+  SpriteRecipe r;
+  r.name = name;
+  r.of = of;
+  r.tint = tint;
+  return r;
+}
+
+Vector2 Centre(const SpriteAtlas& atlas, const SpriteInfo& s) {
+  return {(s.uvMin.x + s.uvMax.x) * 0.5f * static_cast<float>(atlas.width()),
+          (s.uvMin.y + s.uvMax.y) * 0.5f * static_cast<float>(atlas.height())};
+}
+
+// A sheet like the game's: rounded panels that slice, round pictures and tinted copies, more rows of them
+// than one shelf holds.
+SpriteSheet SampleSheet() {
+  SpriteSheet sheet;
+  sheet.sprites.push_back(Painted("panel", 64, 64, {{Color::White(), {Box({32, 32}, {31, 31}, 18)}, {}, 0}}, {20, 20, 20, 20}));
+  for (int i = 0; i < 24; ++i)
+    sheet.sprites.push_back(Painted("face" + std::to_string(i), 128, 128, {{Color::Red(), {Circle({64, 64}, 60)}, {}, 0}}));
+  sheet.sprites.push_back(Tinted("panelGreen", "panel", Color::Green()));
+  return sheet;
+}
+
+TEST(SpriteAtlas, EverySpriteIsPackedInsideTheAtlasWithoutOverlap) {
   SpriteAtlas atlas;
-  atlas.Build();
+  atlas.Build(SampleSheet());
+  EXPECT_GT(atlas.height(), 3 * 128) << "24 sprites of 128 px take four shelves of a 1024 px atlas";
+  ASSERT_EQ(static_cast<int>(atlas.image().pixels.size()), atlas.width() * atlas.height() * 4);
+  std::vector<std::string> ids = {"white", "particle", "panel"};
+  for (int i = 0; i < 24; ++i) ids.push_back("face" + std::to_string(i));
   std::vector<const SpriteInfo*> seen;
-  for (const std::string& id : InterfaceSprites()) {
+  for (const std::string& id : ids) {
     const SpriteInfo* s = atlas.Find(id);
     ASSERT_NE(s, nullptr) << id;
     EXPECT_GE(s->uvMin.x, 0.f) << id;
+    EXPECT_GE(s->uvMin.y, 0.f) << id;
+    EXPECT_LE(s->uvMax.x, 1.f) << id;
     EXPECT_LE(s->uvMax.y, 1.f) << id;
     EXPECT_LT(s->uvMin.x, s->uvMax.x) << id;
     for (const SpriteInfo* o : seen) {
@@ -36,50 +94,88 @@ TEST(SpriteAtlas, EverySpriteIsDrawnInsideTheAtlasWithoutOverlap) {
       EXPECT_TRUE(apart) << id << " overlaps another sprite";
     }
     seen.push_back(s);
-    // Something visible in the middle of every picture but the pause sign and the chevron, open there.
-    if (id == "pause" || id == "arrow") continue;
-    const int cx = static_cast<int>((s->uvMin.x + s->uvMax.x) * 0.5f * SpriteAtlas::kWidth);
-    const int cy = static_cast<int>((s->uvMin.y + s->uvMax.y) * 0.5f * SpriteAtlas::kHeight);
-    EXPECT_GT(atlas.image().At(cx, cy).a, 0.5f) << id;
+    const Vector2 c = Centre(atlas, *s);
+    EXPECT_GT(atlas.image().At(static_cast<int>(c.x), static_cast<int>(c.y)).a, 0.5f) << id;
   }
   EXPECT_EQ(atlas.Find("noSuchSprite"), nullptr);
 }
 
-TEST(SpriteAtlas, RoundedSpritesHaveTransparentCornersAndSliceBorders) {
+TEST(SpriteAtlas, ATintedCopySharesItsOriginalsPixelsAndOnlyAPaintedOriginalCounts) {
+  SpriteSheet sheet = SampleSheet();
+  sheet.sprites.push_back(Tinted("copyOfCopy", "panelGreen", Color::Red()));
+  sheet.sprites.push_back(Tinted("copyOfNothing", "noSuchSprite", Color::Red()));
   SpriteAtlas atlas;
-  atlas.Build();
-  for (const char* id : {"button", "pill", "sliderBackground", "sliderFill"}) {
-    const SpriteInfo* s = atlas.Find(id);
-    ASSERT_NE(s, nullptr);
-    const int x = static_cast<int>(s->uvMin.x * SpriteAtlas::kWidth), y = static_cast<int>(s->uvMin.y * SpriteAtlas::kHeight);
-    EXPECT_LT(atlas.image().At(x, y).a, 0.1f) << id;
-    EXPECT_GT(s->border.x, 0) << id;
-    EXPECT_LE(s->border.x + s->border.z, s->width) << id;
-    EXPECT_LE(s->border.y + s->border.w, s->height) << id;
-  }
+  atlas.Build(sheet);
+  const SpriteInfo* panel = atlas.Find("panel");
+  const SpriteInfo* green = atlas.Find("panelGreen");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(panel->tint, Color::White());
+  EXPECT_EQ(green->tint, Color::Green());
+  EXPECT_EQ(green->uvMin, panel->uvMin);
+  EXPECT_EQ(green->uvMax, panel->uvMax);
+  EXPECT_EQ(green->border, panel->border);
+  EXPECT_EQ(atlas.Find("copyOfCopy"), nullptr);
+  EXPECT_EQ(atlas.Find("copyOfNothing"), nullptr);
 }
 
-TEST(SpriteAtlas, EraHandsAreTheOneWhiteHandInEachErasColour) {
+TEST(SpriteAtlas, RoundedSpritesHaveTransparentCornersAndKeepTheirSliceBorders) {
   SpriteAtlas atlas;
-  atlas.Build();
-  const SpriteInfo* hand = atlas.Find("hand");
-  ASSERT_NE(hand, nullptr);
-  EXPECT_EQ(hand->tint, Color::White());
-  const int cx = static_cast<int>((hand->uvMin.x + hand->uvMax.x) * 0.5f * SpriteAtlas::kWidth);
-  const int cy = static_cast<int>((hand->uvMin.y + hand->uvMax.y) * 0.5f * SpriteAtlas::kHeight);
-  EXPECT_EQ(atlas.image().At(cx, cy), Color::White()) << "the palm is white, so the tint is the era's colour";
-  for (int era = 0; era < SpriteAtlas::kEraCount; ++era) {
-    const SpriteInfo* s = atlas.Find("era" + std::to_string(era));
-    ASSERT_NE(s, nullptr) << era;
-    EXPECT_EQ(s->uvMin, hand->uvMin) << era;
-    EXPECT_EQ(s->uvMax, hand->uvMax) << era;
-    EXPECT_EQ(s->tint, SpriteAtlas::EraColor(era)) << era;
-  }
-  for (int a = 0; a < SpriteAtlas::kEraCount; ++a)
-    for (int b = a + 1; b < SpriteAtlas::kEraCount; ++b)
-      EXPECT_NE(SpriteAtlas::EraColor(a), SpriteAtlas::EraColor(b)) << a << " " << b;
-  EXPECT_EQ(SpriteAtlas::EraColor(-3), SpriteAtlas::EraColor(0));
-  EXPECT_EQ(SpriteAtlas::EraColor(99), SpriteAtlas::EraColor(SpriteAtlas::kEraCount - 1));
+  atlas.Build(SampleSheet());
+  const SpriteInfo* s = atlas.Find("panel");
+  ASSERT_NE(s, nullptr);
+  const int x = static_cast<int>(s->uvMin.x * atlas.width()), y = static_cast<int>(s->uvMin.y * atlas.height());
+  EXPECT_LT(atlas.image().At(x, y).a, 0.1f);
+  EXPECT_EQ(s->border, Vector4(20, 20, 20, 20));
+  EXPECT_EQ(s->width, 64);
+}
+
+TEST(SpriteAtlas, TheRenderersOwnSpritesNeedNoSheetAndCannotBeReplaced) {
+  SpriteSheet sheet;
+  sheet.sprites.push_back(Painted("white", 8, 8, {{Color::Red(), {Box({4, 4}, {4, 4}, 0)}, {}, 0}}));
+  SpriteAtlas atlas;
+  atlas.Build(sheet);
+  const SpriteInfo* white = atlas.Find("white");
+  ASSERT_NE(white, nullptr);
+  const Vector2 c = Centre(atlas, *white);
+  EXPECT_EQ(atlas.image().At(static_cast<int>(c.x), static_cast<int>(c.y)), Color::White());
+  EXPECT_NE(atlas.Find("particle"), nullptr);
+}
+
+TEST(SpritePainter, LayersPaintInOrderGrownAndClipped) {
+  const Color grey{128 / 255.f, 128 / 255.f, 128 / 255.f, 1.f};
+  // A grey rim grown 4 px around a white disc; a red half disc (its upper half) on top.
+  SpriteRecipe r = Painted("x", 64, 64,
+                           {{grey, {Circle({32, 32}, 20)}, {}, 4},
+                            {Color::White(), {Circle({32, 32}, 20)}, {}, 0},
+                            {Color::Red(), {Circle({32, 32}, 10)}, {HalfPlane(Kind::Above, 32)}, 0}});
+  const RgbaImage img = PaintSprite(r);
+  ASSERT_EQ(img.width, 64);
+  struct Case {
+    int x, y;
+    Color expected;
+  };
+  for (const Case& c : {Case{32, 38, Color::Red()}, Case{32, 26, Color::White()}, Case{32, 54, grey},
+                        Case{2, 2, Color(0, 0, 0, 0)}, Case{45, 32, Color::White()}})
+    EXPECT_EQ(img.At(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST(SpritePainter, RingsHaveHolesAndPolygonsFillEitherWinding) {
+  SpriteShape ring;
+  ring.kind = Kind::Ring;
+  ring.center = {32, 32};
+  ring.radius = 20;
+  ring.width = 3;
+  SpriteShape clockwise, counter;
+  clockwise.kind = counter.kind = Kind::Polygon;
+  clockwise.points = {{4, 4}, {4, 20}, {20, 20}, {20, 4}};
+  counter.points = {{44, 4}, {60, 4}, {60, 20}, {44, 20}};
+  const RgbaImage img = PaintSprite(Painted("x", 64, 64, {{Color::White(), {ring, clockwise, counter}, {}, 0}}));
+  EXPECT_EQ(img.At(32, 32).a, 0.f) << "the ring's hole";
+  EXPECT_EQ(img.At(32, 52).a, 1.f) << "the ring itself";
+  EXPECT_EQ(img.At(12, 12).a, 1.f);
+  EXPECT_EQ(img.At(52, 12).a, 1.f);
+  EXPECT_EQ(img.At(32, 5).a, 0.f) << "between the squares, outside the ring";
 }
 
 TEST(SurfaceTextures, TextureIdsResolveToTheirPattern) {
