@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/run/PlayerDetection.h"
+#include "game/scenes/SpriteCatalog.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +26,7 @@ struct LaidOutLevelScreen : LevelFlow {
   gl::UiMesher mesher{sprites, fonts};
 
   LaidOutLevelScreen() {
-    sprites.Build();
+    sprites.Build(*SpriteCatalog::Load(testing_support::AssetsDir() / "data" / "sprites.json").sheet);
     EXPECT_TRUE(fonts.Open((testing_support::AssetsDir() / "fonts").string()));
   }
   // Gives the image a colour of its own and returns the colour its vertices get (times its sprite's tint).
