@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 // Up to a tenth of a second of retries, off the main thread.
-constexpr int kAttempts = 50;
-constexpr std::chrono::milliseconds kPauseBetweenAttempts{2};
+constexpr int kAttempts = 20;
+constexpr std::chrono::milliseconds kPauseBetweenAttempts{5};
 }  // namespace
 
 bool WalCheckpointer::StopRequested() {
