@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SaveFileCheck.h"
 #include "engine/store/SaveFileCopy.h"
+#include "engine/store/SaveFileMoveAside.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,9 @@ using store_detail::FileCheck;
 using store_detail::FileVerdict;
 using store_detail::IsCorruptionCode;
 using store_detail::kCreatePrefsTable;
+using store_detail::MoveAside;
+using store_detail::MoveAsideResult;
+using store_detail::PathExists;
 using store_detail::QueryText;
 
 // What each kind is called in the kind column; the order follows KeyValueStore::Kind.
@@ -128,22 +132,6 @@ OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& o
   return attempt;
 }
 
-bool PathExists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-// The first "<file>.corrupt-<n>" that is free, together with the names its journal files would take.
-std::filesystem::path NextAsidePath(const std::filesystem::path& path) {
-  for (int n = 1;; ++n) {
-    std::filesystem::path candidate = path;
-    candidate += ".corrupt-" + std::to_string(n);
-    std::filesystem::path wal = candidate;
-    wal += "-wal";
-    if (!PathExists(candidate) && !PathExists(wal)) return candidate;
-  }
-}
-
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path path, KeyValueStoreOptions options)
@@ -235,27 +223,20 @@ void KeyValueStore::Open() {
   }
 
   // Move the bad file aside with its journals: a stale WAL left beside a fresh file would be replayed into it.
-  const std::filesystem::path aside = NextAsidePath(path_);
-  std::filesystem::rename(path_, aside, ec);
-  if (ec) {
+  const MoveAsideResult moved = MoveAside(path_);
+  const std::string aside = moved.aside.string();
+  if (!moved.moved) {
     OpenInMemory(fmt::format("Save file '{}' cannot be used ({}) nor moved aside to '{}' ({}); progress of this "
                              "session is kept in memory only. Check that its folder is writable.",
-                             file, attempt.error, aside.string(), ec.message()));
+                             file, attempt.error, aside, moved.error));
     return;
   }
-  movedAside_ = aside;
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    std::filesystem::path from = path_, to = aside;
-    from += suffix;
-    to += suffix;
-    if (!PathExists(from)) continue;
-    std::filesystem::rename(from, to, ec);
-    if (ec) {
-      OpenInMemory(fmt::format("Save file '{}' cannot be used ({}); moved it to '{}' but not its journal '{}' ({}); "
-                               "progress of this session is kept in memory only.",
-                               file, attempt.error, aside.string(), from.string(), ec.message()));
-      return;
-    }
+  movedAside_ = moved.aside;
+  if (!moved.ok()) {
+    OpenInMemory(fmt::format("Save file '{}' cannot be used ({}); moved it to '{}' but not its journal '{}' ({}); "
+                             "progress of this session is kept in memory only.",
+                             file, attempt.error, aside, moved.stuck.string(), moved.error));
+    return;
   }
 
   OpenAttempt fresh = OpenStore(file.c_str(), kFlags, options_);
@@ -264,13 +245,13 @@ void KeyValueStore::Open() {
   if (error.empty()) {
     if (fresh.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
     Log::Warning("Save file '{}' could not be used ({}); moved it to '{}' and started a fresh save file.", file,
-                 attempt.error, aside.string());
+                 attempt.error, aside);
     return;
   }
   Close();
   OpenInMemory(fmt::format("Save file '{}' could not be used ({}); moved it to '{}', but a fresh one cannot be "
                            "created ({}); progress of this session is kept in memory only.",
-                           file, attempt.error, aside.string(), error));
+                           file, attempt.error, aside, error));
 }
 
 bool KeyValueStore::OpenMemoryStore() {

@@ -4,7 +4,19 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace engine {
+namespace {
+// Up to a tenth of a second of retries, off the main thread.
+constexpr int kAttempts = 20;
+constexpr std::chrono::milliseconds kPauseBetweenAttempts{5};
+}  // namespace
+
+bool WalCheckpointer::StopRequested() {
+  std::lock_guard lock(mutex_);
+  return stop_;
+}
 
 WalCheckpointer::WalCheckpointer(const std::filesystem::path& path) {
   const std::string file = path.string();
@@ -55,8 +67,17 @@ void WalCheckpointer::Run() {
     if (requested_ > completed_) {
       const uint64_t serving = requested_;
       lock.unlock();
-      // Busy (a reader in the way) or an error: the pages stay in the log, which is just as safe.
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      // A passive checkpoint gives up at once when it meets the game's connection in the middle of a write,
+      // and it copies no page whose latest version came after the point where it started (those are the pages
+      // the game is busy changing, the ones that matter). So it tries again a moment later while it left part
+      // of the log behind: once the writes pause it copies everything. Still busy after that (a reader in the
+      // way) or an error: the pages stay in the log, which is just as safe, and the next request tries again.
+      for (int attempt = 0; attempt < kAttempts && !StopRequested(); ++attempt) {
+        int logFrames = 0, copiedFrames = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        if (rc != SQLITE_BUSY && (rc != SQLITE_OK || copiedFrames >= logFrames)) break;
+        std::this_thread::sleep_for(kPauseBetweenAttempts);
+      }
       lock.lock();
       completed_ = serving;
       done_.notify_all();

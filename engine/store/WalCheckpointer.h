@@ -32,6 +32,7 @@ class WalCheckpointer {
 
  private:
   void Run();
+  bool StopRequested();
 
   sqlite3* db_ = nullptr;
   std::mutex mutex_;

@@ -82,6 +82,57 @@ TEST(Routines, NextFrameResumesOncePerFrame) {
   EXPECT_EQ(counter, 6);
 }
 
+// Writes down the frame it starts in and the frame its one-frame wait ends in.
+Routine MarksItsFrames(std::vector<uint64_t>* frames) {
+  frames->push_back(Time::frameCount());
+  co_await NextFrame();
+  frames->push_back(Time::frameCount());
+}
+
+Routine StartsAnotherAfterAFrame(Owner* owner, std::vector<uint64_t>* frames) {
+  co_await NextFrame();
+  owner->StartCoroutine(MarksItsFrames(frames));
+}
+
+// Starts one routine from inside a frame, at the moment the test chooses.
+struct StartsInsideAFrame : Component {
+  enum class From { Update, LateUpdate, AnotherRoutine } from = From::Update;
+  bool armed = false;
+  std::vector<uint64_t>* frames = nullptr;
+  void Update() override { StartIfArmed(From::Update); }
+  void LateUpdate() override { StartIfArmed(From::LateUpdate); }
+  void StartIfArmed(From now) {
+    if (!armed || from != now) return;
+    armed = false;
+    StartCoroutine(MarksItsFrames(frames));
+  }
+};
+
+// A routine started during a frame, before or after the frame's own resumption of routines, waits for the
+// next frame like any other: a one-frame wait never ends in the frame it began.
+TEST(Routines, ARoutineStartedInsideAFrameResumesInTheNextFrame) {
+  using From = StartsInsideAFrame::From;
+  for (From from : {From::Update, From::LateUpdate, From::AnotherRoutine}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    Fixture f;
+    std::vector<uint64_t> frames;
+    auto& starter = f.tw.scene().CreateObject("starter").AddComponent<StartsInsideAFrame>();
+    starter.from = from;
+    starter.frames = &frames;
+    f.tw.Frame();
+    if (from == From::AnotherRoutine) {
+      f.owner->StartCoroutine(StartsAnotherAfterAFrame(f.owner, &frames));
+    } else {
+      starter.armed = true;
+    }
+    f.tw.Frame();
+    ASSERT_EQ(frames.size(), 1u) << "started in this frame, and still waiting at its end";
+    f.tw.Frame();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], frames[0] + 1);
+  }
+}
+
 Routine UntilFlag(const bool* flag, std::vector<std::string>* log) {
   co_await WaitUntil([flag] { return *flag; });
   log->push_back("until");

@@ -65,6 +65,8 @@ struct ForceCase {
   int pushes;
   Vector3 expectedVelocity;
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Forces : public ::testing::TestWithParam<ForceCase> {};
 

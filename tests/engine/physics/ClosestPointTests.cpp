@@ -22,6 +22,8 @@ struct PointCase {
   Vector3 query;
   Vector3 expected;
 };
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
+
 
 Collider& MakeBox(SceneObject& o, Vector3 size, Vector3 center = {}) {
   auto& c = Box(o, size);

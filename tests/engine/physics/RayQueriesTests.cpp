@@ -63,6 +63,8 @@ struct RayCase {
   const char* expected;  // null: no hit
   float distance;
 };
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RaycastCases : public Raycasts, public ::testing::WithParamInterface<RayCase> {};
 

@@ -59,6 +59,8 @@ struct PairCase {
   Side a, b;
   bool counts;
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TriggerPairs : public ::testing::TestWithParam<PairCase> {};
 
@@ -109,6 +111,11 @@ TEST(Triggers, TriggerAndSolidOfTheSameBodyAreNoPair) {
 
 // Ways a collider leaves the world mid-overlap: none of them reports an exit.
 enum class Leave { DisableCollider, DeactivateObject, DeactivateParent };
+
+void PrintTo(Leave way, std::ostream* os) {
+  constexpr const char* kNames[] = {"DisableCollider", "DeactivateObject", "DeactivateParent"};
+  *os << kNames[static_cast<int>(way)];
+}
 
 class LeavingMidOverlap : public ::testing::TestWithParam<Leave> {};
 

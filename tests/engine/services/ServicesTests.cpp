@@ -9,8 +9,11 @@
 #include "engine/services/SocialSdk.h"
 #include "support/TestWorld.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -65,17 +68,45 @@ TEST(AnalyticsService, EventsReachTheBackendInOrder) {
                                          AnalyticsEvent::Failed(1), AnalyticsEvent::Completed(2)}));
 }
 
-TEST(NumberPopup, TheRecorderKeepsEveryPopup) {
-  TestWorld tw;
-  tw.EmptyScene();
-  auto& popups = tw.popups();
+// A backend of the test's own, so that what is checked is the service's routing, not a recorder.
+struct PopupLog : NumberPopupBackend {
+  std::vector<std::string>* lines = nullptr;
+  const char* name = "";
+  void Show(const Vector3& at, float value, const Color& color) override {
+    lines->push_back(fmt::format("{} {},{},{} {} {},{},{}", name, at.x, at.y, at.z, value, color.r, color.g, color.b));
+  }
+};
+
+PopupLog& InstallPopupLog(std::vector<std::string>& lines, const char* name) {
+  auto backend = std::make_unique<PopupLog>();
+  backend->lines = &lines;
+  backend->name = name;
+  return static_cast<PopupLog&>(NumberPopup::Install(std::move(backend)));
+}
+
+// Each popup reaches the backend of the world that is current, whole and in order; a backend installed
+// later takes over from the first, and a world's popups never reach another world's backend.
+TEST(NumberPopup, EachPopupReachesTheCurrentWorldsBackendInOrder) {
+  std::vector<std::string> lines;
+  World outer;
+  InstallPopupLog(lines, "outer");
   NumberPopup::Show({0, 1, 4}, 12.5f, Color::Green());
   NumberPopup::Show({2, 0, 0}, -3, Color::White());
-  ASSERT_EQ(popups.shown.size(), 2u);
-  EXPECT_EQ(popups.shown[0].worldPosition, Vector3(0, 1, 4));
-  EXPECT_FLOAT_EQ(popups.shown[0].value, 12.5f);
-  EXPECT_EQ(popups.shown[0].color, Color::Green());
-  EXPECT_FLOAT_EQ(popups.shown[1].value, -3.f);
+  {
+    World inner;  // current while it lives
+    InstallPopupLog(lines, "inner");
+    NumberPopup::Show({5, 5, 5}, 1, Color::Red());
+  }
+  NumberPopup::Show({0, 0, 1}, 7, Color::Red());
+  InstallPopupLog(lines, "replacement");
+  NumberPopup::Show({0, 0, 2}, 8, Color::Red());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "outer 0,1,4 12.5 0,1,0",
+                       "outer 2,0,0 -3 1,1,1",
+                       "inner 5,5,5 1 1,0,0",
+                       "outer 0,0,1 7 1,0,0",
+                       "replacement 0,0,2 8 1,0,0",
+                   }));
 }
 
 TEST(Services, WithNoBackendInstalledCallsDoNothing) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/store/SaveFileRows.h"
@@ -19,7 +21,9 @@ namespace {
 // The database file alone, copied without its log: what a checkpoint has put into the file proper.
 std::map<std::string, fistline_test::StoredRow> RowsOfFileWithoutLog(const TempDir& dir) {
   const std::filesystem::path copy = dir / "copy.db";
-  std::filesystem::copy_file(dir / "save.db", copy, std::filesystem::copy_options::overwrite_existing);
+  // The journals an earlier look left beside the copy would be read with the new copy.
+  for (const char* name : {"copy.db", "copy.db-wal", "copy.db-shm"}) std::filesystem::remove(dir / name);
+  std::filesystem::copy_file(dir / "save.db", copy);
   return ReadRows(copy);
 }
 
@@ -37,6 +41,32 @@ TEST(SaveFileCheckpointTest, CheckpointNowPutsEveryCommittedValueIntoTheDatabase
   EXPECT_EQ(rows.at("coins").text, "10");
   ASSERT_EQ(rows.count("name"), 1u);
   EXPECT_EQ(rows.at("name").text, "first");
+}
+
+// Nobody asks for a checkpoint here: the store asks for one itself after its hundredth write, so a long
+// session never lets its log grow without end, and a lost log costs only the writes since.
+TEST(SaveFileCheckpointTest, TheStoreCopiesItsLogBackByItselfAsWritesGoOn) {
+  TempDir dir;
+  KeyValueStore store(dir / "save.db");
+  for (int i = 0; i < 150; ++i) ASSERT_TRUE(store.SetInt("key" + std::to_string(i), i));
+
+  // The copy runs on the store's own thread: look until it has landed (the bound is only there so that a
+  // store that never copies fails instead of hanging; a copy taken while pages are written is looked at again).
+  auto firstHundredInFile = [&] {
+    const auto rows = RowsOfFileWithoutLog(dir);
+    for (int i = 0; i < 100; ++i) {
+      const auto row = rows.find("key" + std::to_string(i));
+      if (row == rows.end() || row->second.text != std::to_string(i)) return false;
+    }
+    return true;
+  };
+  bool landed = firstHundredInFile();
+  for (int attempt = 0; attempt < 2000 && !landed; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    landed = firstHundredInFile();
+  }
+  EXPECT_TRUE(landed) << "after 150 writes the database file alone holds the first hundred values";
+  EXPECT_TRUE(std::filesystem::exists(dir / "save.db-wal")) << "the store is still open and keeps its log";
 }
 
 TEST(SaveFileCheckpointTest, ManyWritesWhileCheckpointsRunAllLandAndTheLatestValueWins) {

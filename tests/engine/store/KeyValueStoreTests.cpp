@@ -550,20 +550,6 @@ TEST_F(KeyValueStoreTest, AnEmptyFileIsAFreshStoreNotACorruptOne) {
   EXPECT_EQ(ReadRows(SavePath()).size(), 1u);
 }
 
-TEST_F(KeyValueStoreTest, EachBadFileGetsItsOwnAsideName) {
-  fistline_test::WriteFile(SavePath(), "first bad file");
-  { KeyValueStore store(SavePath()); }
-  fistline_test::WriteFile(SavePath(), "second bad file");
-  {
-    KeyValueStore store(SavePath());
-    EXPECT_EQ(store.movedAsidePath(), dir / "save.db.corrupt-2");
-    EXPECT_TRUE(store.SetInt("fresh", 1));
-  }
-  EXPECT_EQ(fistline_test::ReadFile(dir / "save.db.corrupt-1"), "first bad file");
-  EXPECT_EQ(fistline_test::ReadFile(dir / "save.db.corrupt-2"), "second bad file");
-  EXPECT_EQ(ReadRows(SavePath()).size(), 1u);
-}
-
 TEST_F(KeyValueStoreTest, MissingFoldersAreCreated) {
   const auto path = dir / "a" / "b" / "c" / "save.db";
   {

@@ -98,12 +98,33 @@ TEST(CameraShake, WaitsScaledTime) {
   Time::SetTimeScale(1.f);
 }
 
+// The camera may go while a shake runs (its rig destroyed, or the whole camera): the caller's sequence still
+// ends on time, what is left of the camera stands still, and another camera's own shake goes on untouched.
 TEST(CameraShake, ACameraGoneDuringTheShakeIsLeftAlone) {
-  Shake s;
-  s.Start(10, 0.15f);
-  DestroyImmediate(s.rig->gameObject());
-  s.tw.Seconds(0.3);  // the caller's sequence ends without touching the camera
-  SUCCEED();
+  for (bool wholeCamera : {false, true}) {
+    SCOPED_TRACE(wholeCamera ? "the camera object destroyed" : "its rig destroyed");
+    Shake s;
+    CameraRig& other = s.tw.scene().CreateObject("CardCamera").AddComponent<CameraRig>();
+    other.noise.amplitudeGain = 1;
+    other.noise.frequencyGain = 3;
+    SceneObject& camera = s.rig->gameObject();
+    const Vector3 still = camera.transform().position();
+    s.Start(10, 0.15f);
+    ASSERT_EQ(s.tw.world().routines().runningCount(), 1u);
+    if (wholeCamera) {
+      DestroyImmediate(camera);
+    } else {
+      DestroyImmediate(*s.rig);
+    }
+    s.tw.Seconds(0.3);
+    EXPECT_EQ(s.tw.world().routines().runningCount(), 0u) << "the caller's sequence ended";
+    EXPECT_FLOAT_EQ(other.noise.amplitudeGain, 1.f);
+    EXPECT_FLOAT_EQ(other.noise.frequencyGain, 3.f);
+    if (!wholeCamera) {
+      EXPECT_FALSE(s.shake->isShake);
+      EXPECT_EQ(camera.transform().position(), still);
+    }
+  }
 }
 
 }  // namespace

@@ -159,25 +159,41 @@ TEST(PlayerAttackBehaviour, APunchOpensTheAttackLayerAndFiresTheTriggerAtOnce) {
   EXPECT_FALSE(r.attack->xFunc) << "no bow during the wind-up";
 }
 
-TEST(PlayerAttackBehaviour, ThreePhasesAtTheStartingSpeedLastTheirDesignedTimes) {
-  TestWorld tw;
-  Rig r = Build(tw, {.punchAnimDelay = 0.3f});
-  ASSERT_FLOAT_EQ(r.attack->attackSpeed, 1.5f);
-  const double frame = 1.0 / 300.0;  // fine frames so the phase edges land close to their times
-  const std::vector<Sample> samples = Punch(tw, r, r.target->transform().position(), frame);
-  const double begin = samples.front().time;
-  double extensionAt = -1, retractionAt = -1;
-  for (const Sample& s : samples) {
-    if (extensionAt < 0 && s.bowSet) extensionAt = s.time;
-    if (retractionAt < 0 && s.bowSet && !s.rightCollider) retractionAt = s.time;
+// The wind-up waits punchAnimDelay / s, the extension runs t up at s × 4.5 a second and the retraction back at
+// attackSpeed × 3.5, with s = 1.25 × attackSpeed: a faster arm shortens all three, a longer delay only the first.
+TEST(PlayerAttackBehaviour, ThreePhasesLastTheirDesignedTimesAtEverySpeed) {
+  struct Case {
+    int speedLevel;  // incremental upgrade 0
+    float punchAnimDelay;
+    double windUp, extension, retraction;  // seconds
+  };
+  const Case cases[] = {
+      {0, 0.3f, 0.3 / 1.875, 1.0 / (1.875 * 4.5), 1.0 / (1.5 * 3.5)},
+      {0, 0.6f, 0.6 / 1.875, 1.0 / (1.875 * 4.5), 1.0 / (1.5 * 3.5)},
+      {4, 0.3f, 0.3 / 2.125, 1.0 / (2.125 * 4.5), 1.0 / (1.7 * 3.5)},
+      {10, 0.1f, 0.1 / 2.5, 1.0 / (2.5 * 4.5), 1.0 / (2.0 * 3.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.speedLevel) + ", delay " + std::to_string(c.punchAnimDelay));
+    TestWorld tw;
+    for (int i = 0; i < c.speedLevel; ++i) SaveLoadManager::IncreaseIncrementalLevel(0);
+    Rig r = Build(tw, {.punchAnimDelay = c.punchAnimDelay});
+    const double frame = 1.0 / 300.0;  // fine frames so the phase edges land close to their times
+    const std::vector<Sample> samples = Punch(tw, r, r.target->transform().position(), frame);
+    const double begin = samples.front().time;
+    double extensionAt = -1, retractionAt = -1;
+    for (const Sample& s : samples) {
+      if (extensionAt < 0 && s.bowSet) extensionAt = s.time;
+      if (retractionAt < 0 && s.bowSet && !s.rightCollider) retractionAt = s.time;
+    }
+    const double end = samples.back().time;
+    ASSERT_GT(extensionAt, 0);
+    ASSERT_GT(retractionAt, 0);
+    EXPECT_NEAR(extensionAt - begin, c.windUp, 2 * frame) << "wind-up";
+    EXPECT_NEAR(retractionAt - extensionAt, c.extension, 2 * frame) << "extension";
+    // The retraction starts from t slightly above 1.
+    EXPECT_NEAR(end - retractionAt, c.retraction, 0.01) << "retraction";
   }
-  const double end = samples.back().time;
-  ASSERT_GT(extensionAt, 0);
-  ASSERT_GT(retractionAt, 0);
-  EXPECT_NEAR(extensionAt - begin, 0.3 / 1.875, 2 * frame) << "wind-up";
-  EXPECT_NEAR(retractionAt - extensionAt, 1.0 / (1.875 * 4.5), 2 * frame) << "extension";
-  // The retraction starts from t slightly above 1.
-  EXPECT_NEAR(end - retractionAt, 1.0 / (1.5 * 3.5), 0.01) << "retraction";
 }
 
 TEST(PlayerAttackBehaviour, ConsecutivePunchesAlternateHandsAndIsLeftNamesTheLeftHand) {

@@ -173,6 +173,8 @@ struct LabelCase {
   std::string label;
   std::string stored;
 };
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << "a change of " << c.change; }
+
 
 class CurrencyLabels : public testing::TestWithParam<LabelCase> {};
 
@@ -241,6 +243,8 @@ struct BuyCase {
   float price;
   bool affordable;
 };
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << "balance " << c.balance << ", price " << c.price; }
+
 
 class CurrencyCanBuy : public testing::TestWithParam<BuyCase> {};
 

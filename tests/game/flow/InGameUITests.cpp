@@ -132,6 +132,42 @@ TEST(LevelFlow, RestartKeepsTheNumbersAndReportsANewStart) {
   EXPECT_EQ(f.events(), (std::vector<Ev>{Ev::Started(1), Ev::Failed(1), Ev::Started(1)}));
 }
 
+// A second press of the retry button while the first one loads changes nothing: the player hears one
+// click, feels one haptic, and the level opens once.
+TEST(LevelFlow, ASecondRestartPressWhileLoadingIsIgnored) {
+  LevelFlow f;
+  SaveLoadManager::SetLastPlayedLevel(2);
+  f.Launch();
+  f.ui().StartCoroutine(f.ui().LevelFail());
+  f.tw.Seconds(0.3);
+  ASSERT_TRUE(f.ui().levelFailPanel->activeSelf());
+  f.tw.haptics().played.clear();
+  f.tw.audio().ClearCalls();
+  const size_t eventsBefore = f.events().size();
+
+  f.Press("RestartLevel");
+  f.tw.Seconds(0.4);
+  f.Press("RestartLevel");  // the panel still shows while the first restart waits
+  f.tw.Seconds(0.4);
+  f.ui().RestartLevel();
+  f.tw.Seconds(0.4);
+  f.tw.Frames(2);
+
+  EXPECT_EQ(f.tw.haptics().played, std::vector<HapticPattern>{HapticPattern::Selection});
+  int clicks = 0;
+  for (const auto& play : f.tw.audio().CallsOf(RecordingAudioBackend::CallKind::Play))
+    clicks += play.clip == "buttonClick";
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(f.sceneIndex(), 2);
+  EXPECT_EQ(std::vector<Ev>(f.events().begin() + static_cast<long>(eventsBefore), f.events().end()),
+            std::vector<Ev>{Ev::Started(1)})
+      << "one restart";
+  // The level that opened stands: no restart left over from the old scene loads it again.
+  f.tw.Seconds(1.5);
+  EXPECT_EQ(f.events().size(), eventsBefore + 1);
+  EXPECT_FALSE(f.ui().isLoading);
+}
+
 TEST(LevelFlow, TheSavedSceneIsObeyedWhateverSceneOpens) {
   LevelFlow f;
   SaveLoadManager::SetLastPlayedLevel(4);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -110,28 +111,38 @@ TEST(RandomElement, SingleElementIsAlwaysDrawn) {
   }
 }
 
-// The index is the one engine::Random::Range(from, to) draws, with to = -1 standing for the length.
+// The element comes from a uniformly random index i with from <= i < to, to = -1 standing for the length:
+// over many seeds every allowed element turns up about equally often, and no other one ever does.
 TEST(RandomElement, IndexComesFromHalfOpenRange) {
   const std::vector<int> list = {10, 11, 12, 13, 14};
   struct Row {
-    int from, to, rangeFrom, rangeTo;
+    int from, to;
+    std::set<int> elements;  // those that may be drawn
   };
-  for (const Row& r : std::initializer_list<Row>{{0, -1, 0, 5}, {1, 3, 1, 3}, {2, -1, 2, 5}, {0, 5, 0, 5}}) {
-    std::set<int> drawn;
-    for (uint64_t seed = 1; seed <= 200; ++seed) {
-      engine::Random::InitState(seed);
-      const int expected = list[static_cast<size_t>(engine::Random::Range(r.rangeFrom, r.rangeTo))];
+  for (const Row& r : std::initializer_list<Row>{
+           {0, -1, {10, 11, 12, 13, 14}},
+           {1, 3, {11, 12}},
+           {2, -1, {12, 13, 14}},
+           {0, 5, {10, 11, 12, 13, 14}},
+           {4, 5, {14}},
+       }) {
+    SCOPED_TRACE("from " + std::to_string(r.from) + " to " + std::to_string(r.to));
+    constexpr int kSeeds = 600;
+    std::map<int, int> times;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
       engine::Random::InitState(seed);
       const int fromList = ListExtensions::GetRandomElement(list, r.from, r.to);
       engine::Random::InitState(seed);
       const int fromArray = ArrayExtensions::GetRandomElement(std::optional(list), r.from, r.to);
-      EXPECT_EQ(fromList, expected);
-      EXPECT_EQ(fromArray, expected);
-      drawn.insert(fromList);
+      EXPECT_EQ(fromArray, fromList) << "the array and the list draw alike, seed " << seed;
+      ++times[fromList];
     }
-    std::set<int> all;
-    for (int i = r.rangeFrom; i < r.rangeTo; ++i) all.insert(list[static_cast<size_t>(i)]);
-    EXPECT_EQ(drawn, all) << "from " << r.from << " to " << r.to << ": every index in range is reachable";
+    std::set<int> drawn;
+    for (const auto& [element, count] : times) drawn.insert(element);
+    EXPECT_EQ(drawn, r.elements);
+    // A fair share is 600 / k draws; a uniform draw stays well above half of it (over 5 standard deviations).
+    const int fairShare = kSeeds / static_cast<int>(r.elements.size());
+    for (int element : r.elements) EXPECT_GT(times[element], fairShare / 2) << element;
   }
 }
 

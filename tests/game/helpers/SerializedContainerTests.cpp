@@ -66,6 +66,32 @@ TEST_F(SerializedListTest, IntListsAreSavedInTheExactTextAndLoadBackAfterRelaunc
   }
 }
 
+// Text elements are stored as the UTF-8 they are, not as \u escapes, and read back byte for byte; only what
+// JSON itself must escape is escaped.
+TEST_F(SerializedListTest, StringListsKeepTheirUtf8AsItIs) {
+  struct Case {
+    std::vector<std::string> items;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"café"}, R"({"list":["café"]})"},
+      {{"日本", "👊", "plain"}, R"({"list":["日本","👊","plain"]})"},
+      {{"say \"hi\"", "back\\slash"}, R"({"list":["say \"hi\"","back\\slash"]})"},
+      {{""}, R"({"list":[""]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SerializedList<std::string> saved;
+    for (const std::string& v : c.items) saved.Add(v);
+    saved.Save("names");
+    EXPECT_EQ(StoredText("names"), c.text);
+    Reopen();
+    SerializedList<std::string> loaded;
+    loaded.Load("names");
+    EXPECT_EQ(*loaded.list, c.items);
+  }
+}
+
 TEST_F(SerializedListTest, SaveUnitsKeepTheirMemberOrderAndComeBackInOrder) {
   SerializedList<SaveUnit> one;
   one.Add({4, 2, 1});

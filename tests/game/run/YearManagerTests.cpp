@@ -78,6 +78,14 @@ struct EraCase {
   std::string firstPicture, secondPicture;
   std::string firstLabel, secondLabel;
 };
+void PrintTo(const EraCase& c, std::ostream* os) {
+  if (c.years) {
+    *os << *c.years << " years";
+  } else {
+    *os << "no saved years";
+  }
+}
+
 
 class YearEras : public testing::TestWithParam<EraCase> {};
 
