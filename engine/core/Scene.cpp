@@ -170,6 +170,7 @@ void Scene::DestroyNow(SceneObject& root) {
     for (auto& c : o->components_) {
       c->destroyed_ = true;
       c->live_ = false;
+      if (!c->isTransform_) SceneObject::NoteLeaving(*c);
       if (!c->isTransform_ && c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
         components_[c->sceneIndex_] = nullptr;
         ++holes_;
@@ -189,6 +190,7 @@ void Scene::DestroyNow(SceneObject& root) {
 void Scene::DestroyComponentNow(Component& c) {
   if (c.destroyed_ || c.isTransform_) return;
   SceneObject::BumpStructureVersion();
+  SceneObject::NoteLeaving(c);
   DisableComponent(c);
   c.destroyed_ = true;
   if (c.awoken_) c.OnDestroy();

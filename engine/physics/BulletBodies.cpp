@@ -153,6 +153,7 @@ void BulletBodies::Detach(ColliderEntry& e) {
   }
   e.role = Role::None;
   e.body = nullptr;
+  e.hearsEpoch = 0;  // who hears it may change with its body
   e.placed = false;
   e.hasPlacedPose = false;  // the trigger search sees it anew
 }
@@ -162,6 +163,7 @@ void BulletBodies::Attach(ColliderEntry& e, Role role, BodyEntry* body) {
   ++reg_.attachSerial;
   e.role = role;
   e.body = body;
+  e.hearsEpoch = 0;  // who hears it may change with its body
   e.hasPlacedPose = false;
   if (body) {
     body->members.push_back(&e);
