@@ -1,7 +1,10 @@
 #include "PhysicsTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
 using namespace engine;
 using namespace physics_test;
 using testing_support::TestWorld;
@@ -80,4 +83,45 @@ TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
   movers[5]->transform().SetPosition({0, 0, 0});
   tw.Frames(1);
   EXPECT_EQ(log.Count("zone.Enter(m5)"), 1u);
+}
+
+// Enough destroys that the world frees its records of them in the middle of the run: the bodies left keep
+// following their transforms, their pairs keep going, and those that went end without an exit.
+TEST(SyncCache, DestroyingMostBodiesKeepsTheRestFollowingAndTheirPairs) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& zone = Spawn(scene, "zone", {0, 0, 0});
+  Box(zone, {1, 1, 1}, true);
+  Record(zone, log);
+  std::vector<SceneObject*> movers;
+  for (int i = 0; i < 300; ++i) {
+    // The first ten stand in the zone; the rest in a row beside it.
+    const Vector3 place = i < 10 ? Vector3(0, 0, 0) : Vector3(10.f + 3.f * i, 0, 0);
+    auto& m = Spawn(scene, fmt::format("m{}", i), place);
+    Body(m, true);
+    Box(m, {0.2f, 0.2f, 0.2f});
+    movers.push_back(&m);
+  }
+  tw.Frames(2);
+  log.Take();
+  // Every mover but m0, m1, m2 and those from m250 on goes, a few dozen a frame.
+  for (int frame = 0; frame < 8; ++frame) {
+    for (int i = 3 + frame * 31; i < std::min(250, 3 + (frame + 1) * 31); ++i) Destroy(*movers[static_cast<size_t>(i)]);
+    tw.Frames(1);
+  }
+  const std::vector<std::string> told = log.Take();
+  for (const std::string& line : told) EXPECT_EQ(line.rfind("zone.Stay(m", 0), 0u) << line;
+  EXPECT_EQ(scene.System<PhysicsWorld>().colliderCount(), 1u + 3u + 50u);
+
+  movers[0]->transform().SetPosition({10, 0, 0});
+  movers[260]->transform().SetPosition({0, 0, 0});
+  tw.Frames(1);
+  EXPECT_EQ(log.Count("zone.Exit(m0)"), 1u);
+  EXPECT_EQ(log.Count("zone.Enter(m260)"), 1u);
+  EXPECT_GE(log.Count("zone.Stay(m1)"), 1u);
+  EXPECT_GE(log.Count("zone.Stay(m2)"), 1u);
+  const std::set<std::string> expected{"zone.Exit(m0)", "zone.Enter(m260)", "zone.Stay(m1)", "zone.Stay(m2)",
+                                       "zone.Stay(m260)"};
+  for (const std::string& line : log.lines) EXPECT_TRUE(expected.count(line)) << line;
 }
