@@ -58,20 +58,32 @@ TEST(SyncCache, SetKinematicAndVelocityAfterIdleStepsApply) {
   EXPECT_FLOAT_EQ(o.transform().position().y, 20.f);
 }
 
-TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
+namespace {
+
+// A listening zone at the origin and `count` kinematic boxes "m0", "m1", ... in a row beside it, of which
+// the first `inZone` stand in the zone.
+std::vector<SceneObject*> ZoneAndMovers(Scene& scene, TriggerLog& log, int count, int inZone, Vector3 size) {
   auto& zone = Spawn(scene, "zone", {0, 0, 0});
   Box(zone, {1, 1, 1}, true);
   Record(zone, log);
   std::vector<SceneObject*> movers;
-  for (int i = 0; i < 6; ++i) {
-    auto& m = Spawn(scene, fmt::format("m{}", i), {10.f + 3.f * i, 0, 0});
+  for (int i = 0; i < count; ++i) {
+    const Vector3 place = i < inZone ? Vector3(0, 0, 0) : Vector3(10.f + 3.f * i, 0, 0);
+    auto& m = Spawn(scene, fmt::format("m{}", i), place);
     Body(m, true);
-    Box(m);
+    Box(m, size);
     movers.push_back(&m);
   }
+  return movers;
+}
+
+}  // namespace
+
+TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  std::vector<SceneObject*> movers = ZoneAndMovers(scene, log, 6, 0, {1, 1, 1});
   tw.Frames(2);
   Destroy(*movers[1]);
   Destroy(*movers[3]);
@@ -91,18 +103,7 @@ TEST(SyncCache, DestroyingMostBodiesKeepsTheRestFollowingAndTheirPairs) {
   TriggerLog log;
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone", {0, 0, 0});
-  Box(zone, {1, 1, 1}, true);
-  Record(zone, log);
-  std::vector<SceneObject*> movers;
-  for (int i = 0; i < 300; ++i) {
-    // The first ten stand in the zone; the rest in a row beside it.
-    const Vector3 place = i < 10 ? Vector3(0, 0, 0) : Vector3(10.f + 3.f * i, 0, 0);
-    auto& m = Spawn(scene, fmt::format("m{}", i), place);
-    Body(m, true);
-    Box(m, {0.2f, 0.2f, 0.2f});
-    movers.push_back(&m);
-  }
+  std::vector<SceneObject*> movers = ZoneAndMovers(scene, log, 300, 10, {0.2f, 0.2f, 0.2f});
   tw.Frames(2);
   log.Take();
   // Every mover but m0, m1, m2 and those from m250 on goes, a few dozen a frame.
