@@ -93,6 +93,9 @@ class Component : public Object {
   uint8_t emptyHooks_ = 0;  // Hook bits
   uint32_t routineCount_ = 0;
   size_t sceneIndex_ = 0;
+  // Its places in the scene's lists of FixedUpdate, Update and LateUpdate components (kNotListed if absent).
+  static constexpr uint32_t kNotListed = ~uint32_t{0};
+  uint32_t hookIndex_[3] = {kNotListed, kNotListed, kNotListed};
 };
 
 }  // namespace engine

@@ -49,9 +49,20 @@ void Scene::FlushPending() {
   }
 }
 
+namespace {
+// The hook of each of the scene's hook lists, in their order.
+constexpr Component::Hook kListedHooks[] = {Component::Hook::FixedUpdate, Component::Hook::Update,
+                                            Component::Hook::LateUpdate};
+}  // namespace
+
 void Scene::RegisterComponent(Component& c) {
   c.sceneIndex_ = components_.size();
   components_.push_back(&c);
+  for (size_t k = 0; k < kHookLists; ++k)
+    if (!c.KnownEmpty(kListedHooks[k])) {
+      c.hookIndex_[k] = static_cast<uint32_t>(hookLists_[k].size());
+      hookLists_[k].push_back(&c);
+    }
   if (buildDepth_ > 0) {
     pendingWake_.emplace_back(&c);
     return;
@@ -159,9 +170,11 @@ void Scene::DestroyNow(SceneObject& root) {
     for (auto& c : o->components_) {
       c->destroyed_ = true;
       c->live_ = false;
+      if (!c->isTransform_) SceneObject::NoteLeaving(*c);
       if (!c->isTransform_ && c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
         components_[c->sceneIndex_] = nullptr;
-        componentsDirty_ = true;
+        ++holes_;
+        DropFromHookLists(*c);
       }
       c->ReleaseHandle();
     }
@@ -169,7 +182,7 @@ void Scene::DestroyNow(SceneObject& root) {
     SceneObject::BumpStructureVersion();  // again: OnDisable/OnDestroy may have cached look-ups meanwhile
     if (o->sceneIndex_ < objects_.size() && objects_[o->sceneIndex_].get() == o) {
       graveyard_.push_back(std::move(objects_[o->sceneIndex_]));
-      componentsDirty_ = true;
+      ++holes_;
     }
   }
 }
@@ -177,12 +190,14 @@ void Scene::DestroyNow(SceneObject& root) {
 void Scene::DestroyComponentNow(Component& c) {
   if (c.destroyed_ || c.isTransform_) return;
   SceneObject::BumpStructureVersion();
+  SceneObject::NoteLeaving(c);
   DisableComponent(c);
   c.destroyed_ = true;
   if (c.awoken_) c.OnDestroy();
   if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
     components_[c.sceneIndex_] = nullptr;
-    componentsDirty_ = true;
+    ++holes_;
+    DropFromHookLists(c);
   }
   c.ReleaseHandle();
   SceneObject::BumpStructureVersion();  // again: the hooks above may have cached it alive
@@ -241,18 +256,19 @@ void Scene::RunStarts() {
   }
 }
 
-// The dispatch loops walk the list by index up to its size at the start of the pass: components added
+// The dispatch loops walk a hook's list by index up to its size at the start of the pass: components added
 // during the pass wait for the next one; destroyed ones are nulled (never erased) until the end of frame.
-#define FISTLINE_DISPATCH(HOOK)                                                      \
-  const size_t n = components_.size();                                               \
-  for (size_t i = 0; i < n; ++i) {                                                   \
-    Component* c = components_[i];                                                   \
+#define FISTLINE_DISPATCH(LIST, HOOK)                                                   \
+  const std::vector<Component*>& list = hookLists_[LIST];                               \
+  const size_t n = list.size();                                                         \
+  for (size_t i = 0; i < n; ++i) {                                                      \
+    Component* c = list[i];                                                             \
     if (c && c->live_ && c->started_ && !c->KnownEmpty(Component::Hook::HOOK)) c->HOOK(); \
   }
 
-void Scene::RunFixedUpdates() { FISTLINE_DISPATCH(FixedUpdate) }
-void Scene::RunUpdates() { FISTLINE_DISPATCH(Update) }
-void Scene::RunLateUpdates() { FISTLINE_DISPATCH(LateUpdate) }
+void Scene::RunFixedUpdates() { FISTLINE_DISPATCH(0, FixedUpdate) }
+void Scene::RunUpdates() { FISTLINE_DISPATCH(1, Update) }
+void Scene::RunLateUpdates() { FISTLINE_DISPATCH(2, LateUpdate) }
 #undef FISTLINE_DISPATCH
 
 void Scene::RunApplicationPause(bool paused) {
@@ -288,25 +304,47 @@ void Scene::EndFrame(double scaledNow) {
     for (const auto& ref : due)
       if (SceneObject* o = ref.get()) DestroyNow(*o);
   }
-  if (componentsDirty_) {
-    size_t out = 0;
-    for (Component* c : components_)
-      if (c) {
-        c->sceneIndex_ = out;
-        components_[out++] = c;
-      }
-    components_.resize(out);
-    size_t objOut = 0;
-    for (auto& o : objects_)
-      if (o) {
-        o->sceneIndex_ = objOut;
-        objects_[objOut++] = std::move(o);
-      }
-    objects_.resize(objOut);
-    componentsDirty_ = false;
-  }
+  // Closing the gaps walks every object: worth it only once they are a good part of the lists.
+  if (holes_ > kMinHolesToCompact && holes_ * 4 > components_.size() + objects_.size()) CompactLists();
   graveyard_.clear();
   componentGraveyard_.clear();
+}
+
+void Scene::DropFromHookLists(Component& c) {
+  for (size_t k = 0; k < kHookLists; ++k) {
+    uint32_t& at = c.hookIndex_[k];
+    if (at == Component::kNotListed) continue;
+    if (at < hookLists_[k].size() && hookLists_[k][at] == &c) hookLists_[k][at] = nullptr;
+    at = Component::kNotListed;
+  }
+}
+
+void Scene::CompactLists() {
+  size_t out = 0;
+  for (Component* c : components_)
+    if (c) {
+      c->sceneIndex_ = out;
+      components_[out++] = c;
+    }
+  components_.resize(out);
+  for (size_t k = 0; k < kHookLists; ++k) {
+    std::vector<Component*>& list = hookLists_[k];
+    size_t kept = 0;
+    for (Component* c : list)
+      if (c) {
+        c->hookIndex_[k] = static_cast<uint32_t>(kept);
+        list[kept++] = c;
+      }
+    list.resize(kept);
+  }
+  size_t objOut = 0;
+  for (auto& o : objects_)
+    if (o) {
+      o->sceneIndex_ = objOut;
+      objects_[objOut++] = std::move(o);
+    }
+  objects_.resize(objOut);
+  holes_ = 0;
 }
 
 void Scene::Unload() {

@@ -83,6 +83,8 @@ class Scene {
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void FlushPending();
+  void DropFromHookLists(Component& c);
+  void CompactLists();
 
   int buildIndex_;
   std::string name_;
@@ -90,6 +92,16 @@ class Scene {
   bool unloading_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null where destroyed
   std::vector<Component*> components_;                // creation order; null where destroyed
+  // The components of each frequent hook (FixedUpdate, Update, LateUpdate) that their class overrides, in
+  // creation order; null where destroyed. The loops of a frame walk these instead of every component: most
+  // components (colliders, renderers, transforms' neighbours) have none of the three, and a dense level holds
+  // tens of thousands of them.
+  static constexpr size_t kHookLists = 3;
+  std::vector<Component*> hookLists_[kHookLists];
+  // Null entries left by destroys. The lists close their gaps only once they make up a good part of them,
+  // so a level that destroys something every frame does not walk all of its objects every frame.
+  size_t holes_ = 0;
+  static constexpr size_t kMinHolesToCompact = 64;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> pendingWake_;
   std::vector<Ref<SceneObject>> destroyQueue_;
@@ -98,7 +110,6 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   double scaledNow_ = 0;
-  bool componentsDirty_ = false;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::type_index> systemTypes_;
 };

@@ -20,12 +20,24 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
+namespace {
+bool MayHearTriggers(const Component& c) {
+  using Hook = Component::Hook;
+  return !(c.KnownEmpty(Hook::TriggerEnter) && c.KnownEmpty(Hook::TriggerStay) && c.KnownEmpty(Hook::TriggerExit));
+}
+}  // namespace
+
+void SceneObject::NoteLeaving(const Component& c) {
+  if (MayHearTriggers(c)) ++triggerHearersVersion_;
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
   BumpStructureVersion();
   componentsVersion_ = structureVersion_;
+  if (MayHearTriggers(c)) ++triggerHearersVersion_;
   scene_->RegisterComponent(c);
   return c;
 }

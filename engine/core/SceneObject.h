@@ -63,12 +63,19 @@ class SceneObject final : public Object {
   // (GetComponent, FindObjectsOfType, the UI's layout links) keep the value they were built at and stay
   // valid while it has not moved. Never 0, so a cache stamped 0 is always stale.
   static uint64_t structureVersion() { return structureVersion_; }
+  // A count that moves on only when a component that may hear trigger contacts (its class overrides
+  // OnTriggerEnter, OnTriggerStay or OnTriggerExit) is added or destroyed, in any scene. Who hears a
+  // collider's pairs changes only then (or when its collider changes body), while the structure version
+  // above moves on with every pickup that is collected or destroyed.
+  static uint64_t triggerHearersVersion() { return triggerHearersVersion_; }
 
  private:
   friend class Scene;
   friend class Transform;
   static void BumpStructureVersion() { ++structureVersion_; }
+  static void NoteLeaving(const Component& c);
   static inline uint64_t structureVersion_ = 1;
+  static inline uint64_t triggerHearersVersion_ = 1;
   Component& Attach(std::unique_ptr<Component> component);
   // Recomputes activeInHierarchy for this subtree, calling hooks where the state flips.
   void RefreshActive(bool parentActive);

@@ -62,10 +62,12 @@ btDefaultCollisionConstructionInfo SmallPools() {
 BulletBodies::BulletBodies(Registry& registry) : reg_(registry) {
   world_.setGravity(btVector3(0, 0, 0));  // per body, from the world's gravity and useGravity
   broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-  // Moving proxies are re-inserted each frame (track objects slide further than the tree's margin); their
-  // new pairs are searched once a step for all of them instead of one proxy at a time.
-  broadphase_.m_deferedcollide = true;
+  // A moved proxy looks for its new pairs at once, down the tree (Bullet's default). Deferring that to one
+  // search of all moved proxies against each other costs a walk of their whole tree every step, which at
+  // thousands of moving bodies (a dense track) weighs more than a query per proxy.
+  broadphase_.m_deferedcollide = false;
   triggerBroadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&noPairs_);
+  // The ray world has no pairs: its proxies only need their boxes, brought up to date when a ray asks.
   triggerBroadphase_.m_deferedcollide = true;
 }
 
@@ -153,6 +155,7 @@ void BulletBodies::Detach(ColliderEntry& e) {
   }
   e.role = Role::None;
   e.body = nullptr;
+  e.hearsEpoch = 0;  // who hears it may change with its body
   e.placed = false;
   e.hasPlacedPose = false;  // the trigger search sees it anew
 }
@@ -162,6 +165,7 @@ void BulletBodies::Attach(ColliderEntry& e, Role role, BodyEntry* body) {
   ++reg_.attachSerial;
   e.role = role;
   e.body = body;
+  e.hearsEpoch = 0;  // who hears it may change with its body
   e.hasPlacedPose = false;
   if (body) {
     body->members.push_back(&e);

@@ -31,8 +31,14 @@ struct PhysicsWorld::Impl {
     bodies.world().afterCollisionDetection = [this] { search.Find(dispatch.overlapping()); };
   }
 
+  // Freeing what left walks every record: it waits until the dead are a good part of them (every pass skips
+  // a dead record meanwhile), or a level that collects a pickup every frame would walk them all every step.
+  static constexpr size_t kMinDeadToCompact = 64;
+
   void Sync() {
-    if (registry.haveDead && !dispatch.busy()) {
+    const size_t records = registry.colliders.size() + registry.bodies.size();
+    if (registry.haveDead && !dispatch.busy() && registry.deadCount >= kMinDeadToCompact &&
+        registry.deadCount * 8 >= records) {
       // A pair whose collider left the world ends without an exit, so it can go now.
       dispatch.DropDead();
       search.DropDead();
@@ -128,6 +134,7 @@ void PhysicsWorld::Remove(detail::ColliderLink& link) {
   e->dead = true;
   --r.liveColliders;
   r.haveDead = true;
+  ++r.deadCount;
   link = detail::ColliderLink{};
 }
 
@@ -167,6 +174,7 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
     r.bodyByTransform.erase(it);
   b->dead = true;
   r.haveDead = true;
+  ++r.deadCount;
   r.dynamicsDirty = true;
   ++r.bodyEpoch;
   state.world = nullptr;

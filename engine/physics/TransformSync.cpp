@@ -61,6 +61,7 @@ void TransformSync::Compact() {
   for (size_t i = 0; i < reg_.bodySlots.size(); ++i) reg_.bodySlots[i].entry->slot = i;
   for (ColliderSlot& s : reg_.colliderSlots) s.ownBody = OwnBodySlot(*s.entry);
   reg_.haveDead = false;
+  reg_.deadCount = 0;
 }
 
 // The full check of one collider: attachment, role, shape and, for its own object, pose.

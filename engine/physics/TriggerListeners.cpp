@@ -15,9 +15,10 @@ TriggerListeners::TriggerListeners() {
 }
 
 void TriggerListeners::BeginSearch() {
-  const uint64_t structure = SceneObject::structureVersion();
-  if (structure == seenStructure_ && learned_ == seenLearned_) return;
-  seenStructure_ = structure;
+  // Only components that may hear change an answer (a collider that changes body drops its own answer).
+  const uint64_t hearers = SceneObject::triggerHearersVersion();
+  if (hearers == seenHearers_ && learned_ == seenLearned_) return;
+  seenHearers_ = hearers;
   seenLearned_ = learned_;
   ++epoch_;
 }

@@ -6,8 +6,9 @@
 // which is what keeps the piles of track objects that dropped off the end cheap: their triggers and solids
 // touch each other by the hundred, and none of them listens.
 //
-// Answers are cached per collider and stay valid while no component anywhere was added or destroyed and
-// nothing new was learned. Internal to engine/physics.
+// Answers are cached per collider and stay valid while no component that may hear was added or destroyed
+// anywhere, nothing new was learned and the collider kept its body (BulletBodies drops the answer of a
+// collider it attaches or detaches). Internal to engine/physics.
 #include "engine/core/Component.h"
 #include "engine/physics/WorldRecords.h"
 
@@ -41,7 +42,7 @@ class TriggerListeners {
   std::unordered_map<std::type_index, uint8_t> emptyByClass_;
   uint64_t learned_ = 0;      // counts what was learned
   uint64_t seenLearned_ = 0;  // as of the last BeginSearch
-  uint64_t seenStructure_ = 0;
+  uint64_t seenHearers_ = 0;
   uint64_t epoch_ = 1;
 };
 

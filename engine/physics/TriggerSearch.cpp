@@ -82,7 +82,7 @@ namespace {
 // would otherwise trade places search after search.
 constexpr float kAxisSwitchRatio = 2.f;
 // How often the axis is chosen again; the boxes' spread changes slowly.
-constexpr uint64_t kAxisEvery = 8;
+constexpr uint64_t kAxisEvery = 32;
 
 }  // namespace
 

@@ -144,6 +144,7 @@ struct Registry {
   uint64_t nextId = 1;
   uint64_t bodyEpoch = 1;
   bool haveDead = false;
+  size_t deadCount = 0;  // colliders and bodies that left since the last compaction
   uint64_t attachSerial = 0;  // moves on whenever a collider takes or leaves a representation
 
   uint64_t& PoseVersion(const BodyEntry& b) { return bodySlots[b.slot].poseVersion; }

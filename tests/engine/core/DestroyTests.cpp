@@ -136,4 +136,39 @@ TEST(Destroy, SceneUnloadDestroysEverything) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
 }
 
+// A level that destroys something every frame among many objects: the frame loops skip what went and keep
+// calling the rest in creation order, with objects made meanwhile after them, however many have gone.
+TEST(Destroy, ManyDestroysAcrossFramesKeepTheOthersInCreationOrder) {
+  HookLog log;
+  TestWorld tw;
+  tw.EmptyScene();
+  std::vector<SceneObject*> objects;
+  auto make = [&](int i) {
+    auto& o = tw.scene().CreateObject("o" + std::to_string(i));
+    AddRecorder(o, log, std::to_string(i));
+    objects.push_back(&o);
+  };
+  for (int i = 0; i < 300; ++i) make(i);
+  tw.Frame();
+  // Every other one goes, a few a frame, while new ones come.
+  for (int frame = 0; frame < 50; ++frame) {
+    for (int k = 0; k < 3; ++k) Destroy(*objects[static_cast<size_t>(2 * (3 * frame + k))]);
+    make(300 + frame);
+    tw.Frame();
+  }
+  log.lines.clear();
+  tw.Frame();
+  std::vector<std::string> expected;
+  for (const char* hook : {"Update", "LateUpdate"})
+    for (int i = 0; i < 350; ++i)
+      if (i >= 300 || i % 2 == 1) expected.push_back(std::to_string(i) + "." + hook);
+  std::vector<std::string> updates;
+  for (const std::string& line : log.lines)
+    if (line.find(".Update") != std::string::npos) updates.push_back(line);
+  for (const std::string& line : log.lines)
+    if (line.find(".LateUpdate") != std::string::npos) updates.push_back(line);
+  EXPECT_EQ(updates, expected);
+  EXPECT_EQ(tw.scene().objectCount(), 200u);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "PhysicsTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
 using namespace engine;
 using namespace physics_test;
 using testing_support::TestWorld;
@@ -55,20 +58,32 @@ TEST(SyncCache, SetKinematicAndVelocityAfterIdleStepsApply) {
   EXPECT_FLOAT_EQ(o.transform().position().y, 20.f);
 }
 
-TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
+namespace {
+
+// A listening zone at the origin and `count` kinematic boxes "m0", "m1", ... in a row beside it, of which
+// the first `inZone` stand in the zone.
+std::vector<SceneObject*> ZoneAndMovers(Scene& scene, TriggerLog& log, int count, int inZone, Vector3 size) {
   auto& zone = Spawn(scene, "zone", {0, 0, 0});
   Box(zone, {1, 1, 1}, true);
   Record(zone, log);
   std::vector<SceneObject*> movers;
-  for (int i = 0; i < 6; ++i) {
-    auto& m = Spawn(scene, fmt::format("m{}", i), {10.f + 3.f * i, 0, 0});
+  for (int i = 0; i < count; ++i) {
+    const Vector3 place = i < inZone ? Vector3(0, 0, 0) : Vector3(10.f + 3.f * i, 0, 0);
+    auto& m = Spawn(scene, fmt::format("m{}", i), place);
     Body(m, true);
-    Box(m);
+    Box(m, size);
     movers.push_back(&m);
   }
+  return movers;
+}
+
+}  // namespace
+
+TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  std::vector<SceneObject*> movers = ZoneAndMovers(scene, log, 6, 0, {1, 1, 1});
   tw.Frames(2);
   Destroy(*movers[1]);
   Destroy(*movers[3]);
@@ -80,4 +95,34 @@ TEST(SyncCache, DestroyingBodiesInTheMiddleKeepsOthersFollowing) {
   movers[5]->transform().SetPosition({0, 0, 0});
   tw.Frames(1);
   EXPECT_EQ(log.Count("zone.Enter(m5)"), 1u);
+}
+
+// Enough destroys that the world frees its records of them in the middle of the run: the bodies left keep
+// following their transforms, their pairs keep going, and those that went end without an exit.
+TEST(SyncCache, DestroyingMostBodiesKeepsTheRestFollowingAndTheirPairs) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  std::vector<SceneObject*> movers = ZoneAndMovers(scene, log, 300, 10, {0.2f, 0.2f, 0.2f});
+  tw.Frames(2);
+  log.Take();
+  // Every mover but m0, m1, m2 and those from m250 on goes, a few dozen a frame.
+  for (int frame = 0; frame < 8; ++frame) {
+    for (int i = 3 + frame * 31; i < std::min(250, 3 + (frame + 1) * 31); ++i) Destroy(*movers[static_cast<size_t>(i)]);
+    tw.Frames(1);
+  }
+  const std::vector<std::string> told = log.Take();
+  for (const std::string& line : told) EXPECT_EQ(line.rfind("zone.Stay(m", 0), 0u) << line;
+  EXPECT_EQ(scene.System<PhysicsWorld>().colliderCount(), 1u + 3u + 50u);
+
+  movers[0]->transform().SetPosition({10, 0, 0});
+  movers[260]->transform().SetPosition({0, 0, 0});
+  tw.Frames(1);
+  EXPECT_EQ(log.Count("zone.Exit(m0)"), 1u);
+  EXPECT_EQ(log.Count("zone.Enter(m260)"), 1u);
+  EXPECT_GE(log.Count("zone.Stay(m1)"), 1u);
+  EXPECT_GE(log.Count("zone.Stay(m2)"), 1u);
+  const std::set<std::string> expected{"zone.Exit(m0)", "zone.Enter(m260)", "zone.Stay(m1)", "zone.Stay(m2)",
+                                       "zone.Stay(m260)"};
+  for (const std::string& line : log.lines) EXPECT_TRUE(expected.count(line)) << line;
 }

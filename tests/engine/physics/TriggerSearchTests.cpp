@@ -200,6 +200,35 @@ TEST(TriggerSearch, AListenerAddedToAPairNobodyHeardIsToldEnterThenStay) {
   EXPECT_EQ(log.Take(), Lines{"zone.Stay(mover)"});
 }
 
+// Who hears a trigger changes with the body it belongs to, also when no component is added or destroyed
+// anywhere: a trigger moved under a listening body is heard from the next step, and when it moves out again
+// the pair ends without a word to the body it left.
+TEST(TriggerSearch, ATriggerThatChangesBodyIsHeardByItsNewBody) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& listener = Spawn(scene, "listener", {10, 0, 0});
+  Body(listener, true);
+  Record(listener, log);
+  auto& solid = Spawn(scene, "solid");
+  Body(solid, true);
+  Box(solid);
+  auto& sensor = Spawn(scene, "sensor", {0.5f, 0, 0});
+  Box(sensor, {1, 1, 1}, true);
+  Steps(tw, 2);
+  EXPECT_EQ(log.Take(), Lines{}) << "the sensor's pair with the solid has nobody to hear it";
+
+  sensor.transform().SetParent(&listener.transform());  // keeps its place: it still touches the solid
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{"listener.Enter(solid)"});
+  Steps(tw, 1);
+  EXPECT_EQ(log.Take(), Lines{"listener.Stay(solid)"});
+
+  sensor.transform().SetParent(nullptr);
+  Steps(tw, 2);
+  EXPECT_EQ(log.Take(), Lines{}) << "its own object hears nothing, and the listener is no side of it any more";
+}
+
 }  // namespace
 
 namespace {
