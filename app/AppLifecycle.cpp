@@ -1,13 +1,13 @@
 #include "AppLifecycle.h"
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 
 namespace app {
 
-void OnBackgroundChanged(engine::World& world, bool background) {
+void OnBackgroundChanged(engine::Engine& world, bool background) {
   if (background) {
     if (engine::KeyValueStore* store = engine::Prefs::BoundStore()) store->CheckpointNow();
   }

@@ -4,11 +4,11 @@
 // copied back into the file (an app killed in the background then leaves a file complete without its log), and
 // every sound holds. Coming back: the sounds play on. The world's OnApplicationPause runs apart from this.
 namespace engine {
-class World;
+class Engine;
 }
 
 namespace app {
 
-void OnBackgroundChanged(engine::World& world, bool background);
+void OnBackgroundChanged(engine::Engine& world, bool background);
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "Autopilot.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIEventSystem.h"
@@ -125,7 +125,7 @@ Autopilot::Autopilot(std::optional<int> levelsToPlay, std::optional<double> leve
 
 bool Autopilot::finished() const { return finished_; }
 
-bool Autopilot::Press(engine::World& world, const std::string& objectName) {
+bool Autopilot::Press(engine::Engine& world, const std::string& objectName) {
   const auto centre = engine::UIEventSystem::ScreenCenterOf(objectName);
   if (!centre) return false;
   world.input().FeedPointerDown(*centre);
@@ -134,7 +134,7 @@ bool Autopilot::Press(engine::World& world, const std::string& objectName) {
   return true;
 }
 
-void Autopilot::LiftFinger(engine::World& world) {
+void Autopilot::LiftFinger(engine::Engine& world) {
   if (fingerDown_) world.input().FeedPointerUp();
   fingerDown_ = false;
 }
@@ -156,7 +156,7 @@ int Autopilot::ChooseUpgrade(const InGameUI& ui) const {
   return best;
 }
 
-void Autopilot::FeedInput(engine::World& world) {
+void Autopilot::FeedInput(engine::Engine& world) {
   if (releasePending_) {
     world.input().FeedPointerUp();
     releasePending_ = false;
@@ -276,7 +276,7 @@ void Autopilot::FeedInput(engine::World& world) {
   }
 }
 
-const Autopilot::SceneIndex& Autopilot::Index(engine::World& world, engine::Scene& scene) {
+const Autopilot::SceneIndex& Autopilot::Index(engine::Engine& world, engine::Scene& scene) {
   const uint64_t load = world.scenes().loadCount();
   if (index_.load == load && !index_.movement.empty()) return index_;
   index_.load = load;
@@ -304,7 +304,7 @@ void Autopilot::WatchHeldOff(const engine::Ref<FinishCube>* nearest, float dz) {
   }
 }
 
-void Autopilot::Steer(engine::World& world, engine::Scene& scene) {
+void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
   const SceneIndex& index = Index(world, scene);
   MovementHandler* movement = nullptr;
   for (const engine::Ref<MovementHandler>& ref : index.movement)

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace engine {
-class World;
+class Engine;
 class Scene;
 }  // namespace engine
 class InGameUI;
@@ -35,7 +35,7 @@ class Autopilot {
   explicit Autopilot(std::optional<int> levelsToPlay, std::optional<double> levelLimitSeconds = std::nullopt);
 
   // Called before each frame: reads the active scene and feeds this frame's pointer input.
-  void FeedInput(engine::World& world);
+  void FeedInput(engine::Engine& world);
 
   // The requested levels are done.
   bool finished() const;
@@ -55,13 +55,13 @@ class Autopilot {
   // Picks the upgrade to buy now (the lowest level among those the screen lets us press), or -1.
   int ChooseUpgrade(const InGameUI& ui) const;
   // Chooses the lateral line for this frame and drags the finger toward it.
-  void Steer(engine::World& world, engine::Scene& scene);
-  void LiftFinger(engine::World& world);
+  void Steer(engine::Engine& world, engine::Scene& scene);
+  void LiftFinger(engine::Engine& world);
   // Follows the nearest cube coming at the character (`dz` ahead of it); one the arms hold off becomes the
   // cube to give way to.
   void WatchHeldOff(const engine::Ref<FinishCube>* nearest, float dz);
   // Taps the centre of a named control: down this frame, up the next. False when no such control shows.
-  bool Press(engine::World& world, const std::string& objectName);
+  bool Press(engine::Engine& world, const std::string& objectName);
 
   // What the pilot looks at in the open scene, active or not, in creation order (the order a scene scan
   // gives). The track's objects are all built with their scene, so the lists are gathered once a scene:
@@ -75,7 +75,7 @@ class Autopilot {
     std::vector<engine::Ref<Gold>> gold;
     std::vector<engine::Ref<FinishCube>> cubes;
   };
-  const SceneIndex& Index(engine::World& world, engine::Scene& scene);
+  const SceneIndex& Index(engine::Engine& world, engine::Scene& scene);
 
   std::optional<int> levelsToPlay_;
   std::optional<double> levelLimitSeconds_;

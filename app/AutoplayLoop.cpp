@@ -2,11 +2,11 @@
 
 #include "Autopilot.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace app {
 
-AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional<double> seconds,
+AutoplayResult RunAutoplay(engine::Engine& world, Autopilot& pilot, std::optional<double> seconds,
                            const std::atomic<bool>& stopRequested, const AutoplayMeasure* measure) {
   AutoplayResult result;
   std::optional<AutoplayMeter> meter;

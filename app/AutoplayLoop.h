@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace engine {
-class World;
+class Engine;
 }
 
 namespace app {
@@ -25,7 +25,7 @@ struct AutoplayResult {
 };
 
 // With `measure`, the measuring mode's lines go to its stream as the levels end (see AutoplayMeter.h).
-AutoplayResult RunAutoplay(engine::World& world, Autopilot& pilot, std::optional<double> seconds,
+AutoplayResult RunAutoplay(engine::Engine& world, Autopilot& pilot, std::optional<double> seconds,
                            const std::atomic<bool>& stopRequested, const AutoplayMeasure* measure = nullptr);
 
 }  // namespace app

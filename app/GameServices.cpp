@@ -1,6 +1,6 @@
 #include "GameServices.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/EventLogAnalytics.h"

@@ -1,12 +1,12 @@
 #include "HeadlessLoop.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/Log.h"
 #include "ScreenTarget.h"
 
 namespace app {
 
-bool ScriptPlayer::FeedDue(engine::World& world, double realSeconds) {
+bool ScriptPlayer::FeedDue(engine::Engine& world, double realSeconds) {
   engine::InputState& input = world.input();
   if (releasePending_) {
     input.FeedPointerUp();
@@ -61,7 +61,7 @@ bool ScriptPlayer::FeedDue(engine::World& world, double realSeconds) {
   return false;
 }
 
-HeadlessResult RunHeadless(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+HeadlessResult RunHeadless(engine::Engine& world, ScriptPlayer* script, std::optional<double> seconds,
                            const std::atomic<bool>& stopRequested) {
   HeadlessResult result;
   for (;;) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace engine {
-class World;
+class Engine;
 }
 
 namespace app {
@@ -22,7 +22,7 @@ class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
   // Feeds every action due by `realSeconds` into the world's input; true once a quit is reached.
-  bool FeedDue(engine::World& world, double realSeconds);
+  bool FeedDue(engine::Engine& world, double realSeconds);
   bool finished() const { return next_ >= actions_.size() && !releasePending_ && !holdReleaseAt_; }
 
  private:
@@ -32,7 +32,7 @@ class ScriptPlayer {
   std::optional<double> holdReleaseAt_;  // a hold's release, in real seconds
 };
 
-HeadlessResult RunHeadless(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+HeadlessResult RunHeadless(engine::Engine& world, ScriptPlayer* script, std::optional<double> seconds,
                            const std::atomic<bool>& stopRequested);
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "LibraryVisit.h"
 
 #include "ScreenTarget.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Button.h"
 #include "game/cards/CardsHandler.h"
 #include "game/economy/CurrenciesHandler.h"
@@ -52,7 +52,7 @@ bool Interactable(const engine::Ref<engine::Button>& button) {
 
 bool LibraryVisit::Shows(const std::string& name) const { return ScreenTargetOf(name).has_value(); }
 
-bool LibraryVisit::Press(engine::World& world, const std::string& name) {
+bool LibraryVisit::Press(engine::Engine& world, const std::string& name) {
   const auto centre = ScreenTargetOf(name);
   if (!centre) return false;
   world.input().FeedPointerDown(*centre);
@@ -60,7 +60,7 @@ bool LibraryVisit::Press(engine::World& world, const std::string& name) {
   return true;
 }
 
-bool LibraryVisit::Hold(engine::World& world, const std::string& name, int frames) {
+bool LibraryVisit::Hold(engine::Engine& world, const std::string& name, int frames) {
   const auto centre = ScreenTargetOf(name);
   if (!centre) return false;
   world.input().FeedPointerDown(*centre);
@@ -74,7 +74,7 @@ void LibraryVisit::Next(Step step, int waitFrames) {
   budget_ = 0;
 }
 
-bool LibraryVisit::FeedInput(engine::World& world) {
+bool LibraryVisit::FeedInput(engine::Engine& world) {
   if (step_ == Step::Done) return true;
   // However the screen answers, a visit ends: after this long the pilot goes back for good.
   if (++framesInVisit_ > kMaxVisitFrames && step_ != Step::Leave) Next(Step::Leave, 0);

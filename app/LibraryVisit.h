@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
-class World;
+class Engine;
 }
 
 namespace app {
@@ -19,15 +19,15 @@ namespace app {
 class LibraryVisit {
  public:
   // Called before each frame while the visit runs; true once it is back on the level screen.
-  bool FeedInput(engine::World& world);
+  bool FeedInput(engine::Engine& world);
 
  private:
   enum class Step { Open, Enter, Strike, Stat, Offer, Reveal, InfoPanel, Enhance, Equip, Leave, Done };
 
   // Down this frame, up the next; false when no such object shows.
-  bool Press(engine::World& world, const std::string& name);
+  bool Press(engine::Engine& world, const std::string& name);
   // Holds the pointer on the object for `frames` frames.
-  bool Hold(engine::World& world, const std::string& name, int frames);
+  bool Hold(engine::Engine& world, const std::string& name, int frames);
   bool Shows(const std::string& name) const;
   void Next(Step step, int waitFrames);
 

@@ -1,6 +1,6 @@
 #include "ScreenTarget.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIEventSystem.h"
@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 std::optional<engine::Vector2> ColliderCentreOf(const std::string& objectName) {
-  if (!engine::World::TryCurrent()) return std::nullopt;
+  if (!engine::Engine::TryCurrent()) return std::nullopt;
   engine::Scene& scene = engine::SceneManager::GetActiveScene();
   const engine::Camera* cam = engine::Camera::main();
   if (!cam) return std::nullopt;

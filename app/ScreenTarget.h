@@ -3,7 +3,7 @@
 // UI object of that name, else the centre of the first active scene object of that name that has an
 // enabled collider, as the main camera shows it (in front of the camera and inside the screen). Empty
 // when there is neither.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <optional>
 #include <string>

@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/platform/SdlMixerBackend.h"
 #include "engine/platform/SdlRumbleHaptics.h"
@@ -40,9 +40,9 @@ struct WindowedLoop::State {
   std::unique_ptr<engine::gl::WorldLabelBoxes> labels;
   std::FILE* labelLog = nullptr;
 
-  void InstallMixer(engine::World& world);
+  void InstallMixer(engine::Engine& world);
   void InstallRumble();
-  void LogLabelBoxes(engine::World& world, uint64_t frame);
+  void LogLabelBoxes(engine::Engine& world, uint64_t frame);
 };
 
 namespace {
@@ -53,7 +53,7 @@ std::string Word(std::string name) {
 }
 }  // namespace
 
-void WindowedLoop::State::LogLabelBoxes(engine::World& world, uint64_t frame) {
+void WindowedLoop::State::LogLabelBoxes(engine::Engine& world, uint64_t frame) {
   engine::Scene* scene = world.scenes().active();
   if (!labelLog || !scene) return;
   for (const engine::gl::WorldLabelBox& box : labels->Measure(*scene)) {
@@ -81,7 +81,7 @@ WindowedLoop::~WindowedLoop() = default;
 
 bool WindowedLoop::DisplayPresent() { return engine::SdlApp::DisplayAvailable(); }
 
-bool WindowedLoop::Open(engine::World& world, const Options& options, const std::string& assets,
+bool WindowedLoop::Open(engine::Engine& world, const Options& options, const std::string& assets,
                         const std::string& programCache, std::shared_ptr<const engine::SpriteSheet> sprites) {
   State& s = *state_;
   engine::WindowOptions window;
@@ -102,7 +102,7 @@ bool WindowedLoop::Open(engine::World& world, const Options& options, const std:
 // the decoders' libraries it pulls in, nor the audio device are part of the start-up. No sound can have been
 // asked for before a first frame (nothing is pressed yet, and the level opens silent), so nothing is lost.
 // Without the library or a device the game stays on the silent backend; it plays on, with the same timing.
-void WindowedLoop::State::InstallMixer(engine::World& world) {
+void WindowedLoop::State::InstallMixer(engine::Engine& world) {
   if (mixerTried) return;
   mixerTried = true;
   auto mixer = std::make_unique<engine::SdlMixerBackend>();
@@ -119,7 +119,7 @@ void WindowedLoop::State::InstallRumble() {
   engine::Haptics::Install(std::move(device));
 }
 
-int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+int WindowedLoop::Run(engine::Engine& world, ScriptPlayer* script, std::optional<double> seconds,
                       const std::atomic<bool>& stopRequested, bool measureStartup, bool measureFrames) {
   State& s = *state_;
   engine::LoopHooks hooks;
@@ -169,7 +169,7 @@ int WindowedLoop::Run(engine::World& world, ScriptPlayer* script, std::optional<
   return 0;
 }
 
-void WindowedLoop::Close(engine::World& world) {
+void WindowedLoop::Close(engine::Engine& world) {
   State& s = *state_;
   // Sources of a scene still alive would call into a closed mixer; the silent backend takes them over.
   if (s.mixerInstalled) world.services().Set<engine::AudioBackend>(std::make_unique<engine::NullAudioBackend>());

@@ -12,7 +12,7 @@
 #include <string>
 
 namespace engine {
-class World;
+class Engine;
 struct SpriteSheet;
 }
 
@@ -33,7 +33,7 @@ class WindowedLoop {
   // False (after a log line) when the window cannot be opened. A missing audio device only silences the game.
   // `assets` is the assets folder (its fonts are the labels'); `programCache` the file where the renderer
   // keeps its compiled shaders between runs (empty: none); `sprites` the interface's pictures.
-  bool Open(engine::World& world, const Options& options, const std::string& assets, const std::string& programCache,
+  bool Open(engine::Engine& world, const Options& options, const std::string& assets, const std::string& programCache,
             std::shared_ptr<const engine::SpriteSheet> sprites);
   // --label-boxes: from the first frame on, each drawn frame's labels out in the world and their boxes on
   // screen are appended to `path` (see the README). False when the file cannot be opened for appending.
@@ -42,10 +42,10 @@ class WindowedLoop {
   // With measureStartup it ends after the first presented frame and prints how long the program took to get
   // there. With measureFrames it prints, at the end, the most GL draw calls of one frame and the median and
   // longest frame work in milliseconds. Returns the exit code.
-  int Run(engine::World& world, ScriptPlayer* script, std::optional<double> seconds,
+  int Run(engine::Engine& world, ScriptPlayer* script, std::optional<double> seconds,
           const std::atomic<bool>& stopRequested, bool measureStartup, bool measureFrames = false);
   // Closes the devices; the world's backends are put back to silent ones first.
-  void Close(engine::World& world);
+  void Close(engine::Engine& world);
 
  private:
   struct State;

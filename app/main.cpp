@@ -15,7 +15,7 @@
 #endif
 
 #include "engine/core/AssetFiles.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/ThreadHandOff.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
@@ -175,7 +175,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  engine::World world;
+  engine::Engine world;
   world.screenWidth = options.screenWidth;
   world.screenHeight = options.screenHeight;
   const uint64_t seed = options.seedGiven

@@ -2,7 +2,7 @@
 // The card library alone in a headless world, for the benchmarks: a save file, coins, and the library
 // (collection, card list, equip slots, card buying) on a canvas, with a made-up catalogue of `cards` cards.
 #include "RawPrefs.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -38,7 +38,7 @@ inline std::shared_ptr<Korvel::Cards::CardDB> Catalogue(int count) {
 struct LibraryWorld {
   std::filesystem::path file;
   std::unique_ptr<engine::KeyValueStore> store;
-  engine::World world;
+  engine::Engine world;
   GameAssets assets;
   engine::Ref<Korvel::Cards::CardsHandler> handler;
 

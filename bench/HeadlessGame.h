@@ -2,7 +2,7 @@
 // The game's real scenes in a headless world for benchmarks: a temporary save file, the recording services,
 // and the scenes registered from an assets folder (FISTLINE_ASSETS, else the repository's, looked up from
 // the working directory).
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "engine/services/RecordingHaptics.h"
 #include "engine/services/RecordingNumberPopup.h"
@@ -29,7 +29,7 @@ inline std::filesystem::path FindAssets() {
 struct HeadlessGame {
   std::filesystem::path dir;
   std::unique_ptr<engine::KeyValueStore> store;
-  engine::World world;
+  engine::Engine world;
 
   // A fresh folder for the save file (and whatever else the benchmark writes), removed at the end.
   explicit HeadlessGame(const std::string& name) {

@@ -7,7 +7,7 @@
 //   card_screen_bench --make-assets DIR      only writes that copy of the assets to DIR (for bench/cards_window.sh)
 #include "HeadlessGame.h"
 #include "ManyCardAssets.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/cards/CardsHandler.h"
 #include "game/flow/CardScreen.h"
 #include "game/flow/InGameUI.h"

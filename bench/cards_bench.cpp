@@ -22,7 +22,7 @@
 
 #include "CardLibraryWorld.h"
 #include "RawPrefs.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/ThreadClock.h"
 #include "game/cards/CardsHandler.h"
 #include "game/helpers/SerializedList.h"

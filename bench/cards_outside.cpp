@@ -18,7 +18,7 @@
 #include "CardLibraryWorld.h"
 #include "HeadlessGame.h"
 #include "RawPrefs.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/ThreadClock.h"
 #include "engine/ui/Button.h"
 #include "game/cards/CardsHandler.h"

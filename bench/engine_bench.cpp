@@ -1,5 +1,5 @@
 // Hook dispatch and routine scheduling of the engine core, beside the plain loops they must stay near.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -21,7 +21,7 @@ struct OtherTicker : Component {
 };
 
 // A scene of `count` components, half of each kind.
-void LoadTickers(World& world, int64_t count) {
+void LoadTickers(Engine& world, int64_t count) {
   world.scenes().Register(1, "Bench", [count](Scene& s) {
     for (int64_t i = 0; i < count; ++i) {
       if (i % 2) s.CreateObject("t").AddComponent<Ticker>();
@@ -33,7 +33,7 @@ void LoadTickers(World& world, int64_t count) {
 
 // The yardstick: a plain loop of virtual calls over the same component objects.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  World world;
+  Engine world;
   LoadTickers(world, state.range(0));
   std::vector<Component*> objects;
   for (Component* c : world.scenes().active()->FindObjectsOfType<Component>()) objects.push_back(c);
@@ -46,7 +46,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 
 // Only the Update pass of a frame: what the scene adds to each virtual call.
 void BM_SceneUpdatePass(benchmark::State& state) {
-  World world;
+  Engine world;
   LoadTickers(world, state.range(0));
   world.Frame(1.0 / 30);  // Start
   Scene& scene = *world.scenes().active();
@@ -59,7 +59,7 @@ void BM_SceneUpdatePass(benchmark::State& state) {
 
 // A whole frame (all ten steps) of the same scene.
 void BM_WholeFrame(benchmark::State& state) {
-  World world;
+  Engine world;
   LoadTickers(world, state.range(0));
   world.Frame(1.0 / 30);
   for (auto _ : state) world.Frame(1.0 / 30);
@@ -76,7 +76,7 @@ Routine WaitFrame() {
 // 10,000 routines each checked every frame; one variant never resumes, the other resumes every frame.
 template <Routine (*Make)()>
 void BM_Routines(benchmark::State& state) {
-  World world;
+  Engine world;
   world.scenes().Register(1, "Bench", [](Scene& s) { s.CreateObject("owner").AddComponent<Ticker>(); });
   world.scenes().LoadNow(1);
   world.Frame(1.0 / 30);

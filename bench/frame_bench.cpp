@@ -1,8 +1,8 @@
 // A whole headless frame of a real level while the arms punch: the boot scene loads the first level from
-// the shipped assets, the start panel is tapped, and then World::Frame is timed. Budget: 1 % of a 33 ms
+// the shipped assets, the start panel is tapped, and then Engine::Frame is timed. Budget: 1 % of a 33 ms
 // frame on one core. Run from the repository root or set FISTLINE_ASSETS to the assets directory.
 #include "HeadlessGame.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"

@@ -4,7 +4,7 @@
 // Budget: the facade within 1.3x raw at every n, and growth no faster than n log n. Only the step is
 // timed: the benchmark's own writes of the boxes' new places (engine Transforms for the facade) are not
 // the physics' cost, while handing the poses to Bullet is, on both sides.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ int Side(int n) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double
 void Facade(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int side = Side(n);
-  engine::World world;
+  engine::Engine world;
   world.scenes().Register(1, "bench", [](engine::Scene&) {});
   world.scenes().LoadNow(1);
   engine::Scene& scene = *world.scenes().active();

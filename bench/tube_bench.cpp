@@ -1,7 +1,7 @@
 // The arms' tube surface, asked for every drawn frame (kept while the arm rests, built again while it moves),
 // beside what the bead arms it replaced cost the renderer per frame (one model matrix per bone). A level draws two player arms of 20 bones and up to twenty
 // enemy arms of 8.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/TubeRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@ namespace {
 
 // A bowed arm of `bones` bones reaching 4 units forward, in a scene of its own.
 struct Arm {
-  World world;
+  Engine world;
   TubeRenderer* tube = nullptr;
   explicit Arm(int bones) {
     world.scenes().Register(1, "Bench", [this, bones](Scene& s) {

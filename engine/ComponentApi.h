@@ -14,6 +14,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"

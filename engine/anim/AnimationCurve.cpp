@@ -1,6 +1,6 @@
 #include "engine/anim/AnimationCurve.h"
 
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {

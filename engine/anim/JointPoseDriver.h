@@ -14,7 +14,7 @@
 // by the channel's weight (a later channel overrides an earlier one, as layers do). Bones without a
 // pose of that name are left to the other channels. Destroyed bones are skipped.
 #include "engine/anim/PoseDriver.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "engine/audio/AudioBackend.h"
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 AudioBackend& AudioBackend::Current() {
-  ServiceRegistry& services = World::Current().services();
+  ServiceRegistry& services = Engine::Current().services();
   if (AudioBackend* backend = services.Get<AudioBackend>()) return *backend;
   return services.Set<AudioBackend>(std::make_unique<NullAudioBackend>());
 }

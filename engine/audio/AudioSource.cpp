@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/Time.h"
 
 #include <atomic>

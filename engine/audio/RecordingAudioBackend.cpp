@@ -1,11 +1,11 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 RecordingAudioBackend& RecordingAudioBackend::Install() {
-  auto& backend = World::Current().services().Set<AudioBackend>(std::make_unique<RecordingAudioBackend>());
+  auto& backend = Engine::Current().services().Set<AudioBackend>(std::make_unique<RecordingAudioBackend>());
   return static_cast<RecordingAudioBackend&>(backend);
 }
 

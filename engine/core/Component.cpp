@@ -3,7 +3,7 @@
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <cassert>
 
@@ -30,12 +30,12 @@ bool Component::CompareTag(const std::string& tag) const { return object_->Compa
 RoutineHandle Component::StartCoroutine(Routine routine) {
   assert(live_ && "StartCoroutine on a component that is inactive or disabled");
   if (!live_) return {};
-  return World::Current().routines().Start(*this, std::move(routine));
+  return Engine::Current().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { World::Current().routines().Stop(handle); }
+void Component::StopCoroutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
 
-void Component::StopAllCoroutines() { World::Current().routines().StopAll(*this); }
+void Component::StopAllCoroutines() { Engine::Current().routines().StopAll(*this); }
 
 namespace {
 Routine InvokeAfter(std::function<void()> action, float delaySeconds) {

@@ -2,7 +2,7 @@
 // Base of every behaviour. Override only the hooks you need; the scene calls them in the frame order
 // (input, clock, Start, FixedUpdate + physics, Update, routines, tweens, LateUpdate, end of frame) and only on
 // enabled components of objects active in the hierarchy, in creation order. Never call a base hook.
-// The GetComponent shortcuts are defined in SceneObject.h (or include engine/core/Engine.h).
+// The GetComponent shortcuts are defined in SceneObject.h (or include engine/ComponentApi.h).
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

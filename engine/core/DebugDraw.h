@@ -2,7 +2,7 @@
 // Debug lines recorded by game and engine code during a frame (gizmo boxes, probes), for tests and tools to
 // read back. Nothing draws them: the window shows the game only. The engine clears them at the start of
 // each frame, so the list holds exactly the lines of the frame that recorded them. Main thread only.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A Prefab is a named factory that builds a fresh object tree; Instantiate builds one under a parent.
 // Awake/OnEnable of the new objects run once the whole tree is built.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Seeded random numbers with the game's ranges. One generator per process, reseeded by the world.
 // The generator and its distributions are our own, so a seed gives the same draws on every platform.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 

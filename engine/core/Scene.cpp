@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <cassert>
@@ -83,7 +83,7 @@ void Scene::EnableComponent(Component& c) {
 void Scene::DisableComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  if (World* w = World::TryCurrent()) w->routines().StopAll(c);
+  if (Engine* w = Engine::TryCurrent()) w->routines().StopAll(c);
   c.OnDisable();
 }
 

@@ -63,7 +63,7 @@ class Scene {
   T* FindSystem() const;
   const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
 
-  // Frame loop (called by the World, in this order).
+  // Frame loop (called by the engine instance, in this order).
   void RunStarts();
   void RunFixedUpdates();
   void RunUpdates();

@@ -1,7 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <cassert>
 
@@ -48,14 +48,14 @@ void SceneRegistry::UnloadActive() {
   active_.reset();
 }
 
-void SceneManager::LoadScene(int buildIndex) { World::Current().scenes().RequestLoad(buildIndex); }
+void SceneManager::LoadScene(int buildIndex) { Engine::Current().scenes().RequestLoad(buildIndex); }
 
 Scene& SceneManager::GetActiveScene() {
-  Scene* s = World::Current().scenes().active();
+  Scene* s = Engine::Current().scenes().active();
   assert(s && "No scene is loaded");
   return *s;
 }
 
-int SceneManager::sceneCountInBuildSettings() { return World::Current().scenes().sceneCount(); }
+int SceneManager::sceneCountInBuildSettings() { return Engine::Current().scenes().sceneCount(); }
 
 }  // namespace engine

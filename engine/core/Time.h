@@ -1,6 +1,6 @@
 #pragma once
 // The clock: real and scaled time, the time scale, the fixed physics step and the frame counter.
-// One Clock belongs to each World; the static Time facade reads the current world's clock.
+// One Clock belongs to each engine instance; the static Time facade reads the current world's clock.
 #include <cstdint>
 
 namespace engine {
@@ -44,7 +44,7 @@ class Time {
   static float fixedTime();
   static uint64_t frameCount();
 
-  // The clock the facade reads (set by the World that is current).
+  // The clock the facade reads (set by the engine instance that is current).
   static void Bind(Clock* clock);
   static Clock& clock();
 };

@@ -2,7 +2,7 @@
 // Position, rotation and scale of a scene object, local to its parent, with ordered children.
 // World values are cached and recomputed lazily; setting a local value marks the subtree dirty.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // What a Rigidbody asks of the physics: its settings, the velocities code set and the pushes pending until
 // the next step. The Rigidbody owns the record and its setters write it; the world it is registered with
 // reads it at each step (and learns through Touch that more than the pose changed). One record per body.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

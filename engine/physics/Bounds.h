@@ -1,6 +1,6 @@
 #pragma once
 // An axis-aligned box in world space: centre and half-size (extents).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

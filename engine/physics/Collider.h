@@ -8,7 +8,7 @@
 // fields (isTrigger, center and each shape's sizes) may change at any time; the physics world picks the
 // change up before its next step or query.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BodyState.h"
 #include "engine/physics/Bounds.h"
 

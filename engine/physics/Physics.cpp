@@ -1,12 +1,12 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 namespace {
 PhysicsWorld* ActiveWorld() {
-  World* world = World::TryCurrent();
+  Engine* world = Engine::TryCurrent();
   Scene* scene = world ? world->scenes().active() : nullptr;
   return scene ? &scene->System<PhysicsWorld>() : nullptr;
 }

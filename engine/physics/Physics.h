@@ -1,7 +1,7 @@
 #pragma once
 // Scene queries acting on the active scene's PhysicsWorld (whose own settings, such as gravity, are its own).
 // Includes every physics header, so game code needs only this one.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"

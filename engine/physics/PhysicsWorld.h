@@ -26,7 +26,7 @@
 // (the callbacks) and RayQueries.
 //
 // Steps are deterministic: the same scene built the same way, with the same inputs, gives the same poses.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/SceneSystem.h"
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 //   FixedUpdate: ForceMode::Force gives Δv = f/m·dt over that step.
 // The body takes part while the component is enabled and its object is active.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BodyState.h"
 
 namespace engine {

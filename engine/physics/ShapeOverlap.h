@@ -4,7 +4,7 @@
 // round box corners by their margin on the way.
 //
 // Shapes are closed sets: touching (zero distance) counts as overlapping.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 
 namespace engine::detail {

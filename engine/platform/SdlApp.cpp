@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ThreadHandOff.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/SdlEventRouter.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -70,7 +70,7 @@ class PipelineWarmUp {
 // What the first frame's worker is handed: the engine instance, whose frame builds the first scene, and the
 // layout of that scene's interface. The window's thread keeps nothing of the instance meanwhile.
 struct FirstFrameBuild {
-  World& world;
+  Engine& world;
   double realSeconds;
   InterfaceLayout layout;
 
@@ -92,7 +92,7 @@ struct SdlApp::State {
 
   // The first frame builds its scene and lays out its interface on a worker while this thread has the driver
   // build the code of the frame's pipelines: two costs of a few milliseconds each that only the start pays.
-  void FirstFrame(World& world, double realSeconds) {
+  void FirstFrame(Engine& world, double realSeconds) {
     FirstFrameBuild build{world, realSeconds, InterfaceLayout(renderer)};
     PipelineWarmUp warmUp(renderer);
     RunSideBySide(&FirstFrameBuild::Run, build, &PipelineWarmUp::Run, warmUp);
@@ -235,7 +235,7 @@ bool SdlApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   return state_->renderer.ReadPixels(rgba, width, height);
 }
 
-LoopStats SdlApp::Run(World& world, const LoopHooks& hooks, const std::atomic<bool>& stop) {
+LoopStats SdlApp::Run(Engine& world, const LoopHooks& hooks, const std::atomic<bool>& stop) {
   State& s = *state_;
   LoopStats stats;
   if (!s.window) return stats;

@@ -1,6 +1,6 @@
 #pragma once
 // The game in a window: an SDL2 window with an OpenGL ES 3.0 context, the GL renderer, and the frame loop that
-// feeds SDL events to the world's input, runs World::Frame with the real seconds since the previous frame,
+// feeds SDL events to the world's input, runs Engine::Frame with the real seconds since the previous frame,
 // draws the active scene and presents it, then sleeps until the next frame is due.
 //
 // Contract:
@@ -10,14 +10,14 @@
 // - Open() makes the window (portrait and fitting the desktop unless a size is given), the context (vsync off,
 //   so the loop paces itself) and the renderer. It returns false after one log line naming what failed.
 // - Run() loops until the window is closed, Escape is pressed, the world asks to quit, `stop` is set or a hook
-//   says stop. Each frame: events (pointer, keys, focus and background mapped to World::ApplicationPause),
-//   the hook, World::Frame, Render, swap, then a sleep so frames come at the world's targetFrameRate (read
+//   says stop. Each frame: events (pointer, keys, focus and background mapped to Engine::ApplicationPause),
+//   the hook, Engine::Frame, Render, swap, then a sleep so frames come at the world's targetFrameRate (read
 //   each frame, since the game sets it). While the app is in the background no frame runs.
 // - A lost GL context (SDL's render-reset events; Android hands the app a new context when it comes back)
 //   builds the renderer again on the context that is current, before the next frame is drawn.
-// - The first frame's World::Frame runs on a worker thread (joined before that frame is drawn) while this
+// - The first frame's Engine::Frame runs on a worker thread (joined before that frame is drawn) while this
 //   thread warms the driver up: the worker is handed the world and the layout of the frame's interface, this
-//   thread only the renderer's warm-up (RunSideBySide, see World.h on threads); every later frame runs on the
+//   thread only the renderer's warm-up (RunSideBySide, see Engine.h on threads); every later frame runs on the
 //   thread that called Run(). Game code in that first frame must not call the window or GL, which nothing
 //   above engine/ does.
 // - The world's screen size follows the drawable size of the window, before each frame.
@@ -32,7 +32,7 @@
 
 namespace engine {
 
-class World;
+class Engine;
 struct SpriteSheet;
 
 struct WindowOptions {
@@ -81,7 +81,7 @@ class SdlApp {
   void Close();
   bool isOpen() const;
 
-  LoopStats Run(World& world, const LoopHooks& hooks, const std::atomic<bool>& stop);
+  LoopStats Run(Engine& world, const LoopHooks& hooks, const std::atomic<bool>& stop);
 
   int pixelWidth() const;
   int pixelHeight() const;

@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -107,7 +107,7 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
 Camera* Camera::main() {
-  World* world = World::TryCurrent();
+  Engine* world = Engine::TryCurrent();
   if (!world) return nullptr;
   Scene* scene = world->scenes().active();
   if (!scene) return nullptr;

@@ -8,7 +8,7 @@
 // left, over the whole screen (Screen::width() x Screen::height()). In every conversion the z component is
 // the depth: the distance in front of the camera, measured along its forward axis.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

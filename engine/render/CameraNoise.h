@@ -3,7 +3,7 @@
 // The offset scales with `amplitudeGain` and its speed with `frequencyGain`; with an amplitude gain of 0
 // there is no offset at all, and with a frequency gain of 0 the shake holds still. Gameplay code sets the
 // gains (a bomb hit shakes with amplitude 1 and a high frequency for a moment, then sets both to 0).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

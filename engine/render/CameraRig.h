@@ -7,7 +7,7 @@
 // between two LateUpdates, the rig takes that pose as its new un-shaken pose. Without a follow target the
 // rig stays where it is put and only shakes.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CameraNoise.h"
 

@@ -4,7 +4,7 @@
 // change to one shows on every renderer that shares it (see Renderer::material() for a private copy).
 // The main properties answer to their shader names: "_Color" is `color`, "_MainTex" is `mainTexture` with
 // `mainTextureOffset`/`mainTextureScale`.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <map>
 #include <memory>

@@ -11,7 +11,7 @@
 // Winding: counter-clockwise on screen when seen from the side the normal points to, which in our
 // left-handed world means cross(b - a, c - a) points away from the normal (into the solid). Normals are unit
 // length; uvs run from 0 to 1 over each face (around the axis for round shapes).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 #include <vector>

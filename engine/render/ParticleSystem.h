@@ -13,7 +13,7 @@
 // Stepped in Update with the scaled delta time, so a paused game freezes its particles.
 // A system draws its own random numbers (seeded by `randomSeed`), so effects never change the game's draws.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/Random.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // below it, with one pixel of anti-aliased edge. The game describes its sprites this way and hands the whole
 // sheet to the renderer, which paints and packs them into its atlas. The renderer knows two pictures of its
 // own (kBuiltInSprites): the white texel block of untextured rectangles and the soft dot of particles.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <array>
 #include <string>

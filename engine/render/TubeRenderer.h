@@ -10,7 +10,7 @@
 // scale of the last bone, so scaling that bone swells the fist.
 // Destroyed bones are skipped. With fewer than two bones no tube is built (a single bone still gets its
 // tip sphere).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"

@@ -1,11 +1,11 @@
 #include "engine/services/AnalyticsService.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 namespace {
-AnalyticsBackend* Backend() { return World::Current().services().Get<AnalyticsBackend>(); }
+AnalyticsBackend* Backend() { return Engine::Current().services().Get<AnalyticsBackend>(); }
 }  // namespace
 
 void AnalyticsService::LevelStarted(int level) {
@@ -25,7 +25,7 @@ void AnalyticsService::CustomEvent(std::string name, int value) {
 }
 
 AnalyticsBackend& AnalyticsService::Install(std::unique_ptr<AnalyticsBackend> backend) {
-  return World::Current().services().Set<AnalyticsBackend>(std::move(backend));
+  return Engine::Current().services().Set<AnalyticsBackend>(std::move(backend));
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/services/Haptics.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ struct HapticsFlag {
 };
 
 HapticsFlag& Flag() {
-  ServiceRegistry& services = World::Current().services();
+  ServiceRegistry& services = Engine::Current().services();
   if (HapticsFlag* flag = services.Get<HapticsFlag>()) return *flag;
   return services.Set<HapticsFlag>(std::make_unique<HapticsFlag>());
 }
@@ -19,7 +19,7 @@ HapticsFlag& Flag() {
 
 void Haptics::Play(HapticPattern pattern) {
   if (!Flag().enabled) return;
-  if (HapticsBackend* backend = World::Current().services().Get<HapticsBackend>()) backend->Play(pattern);
+  if (HapticsBackend* backend = Engine::Current().services().Get<HapticsBackend>()) backend->Play(pattern);
 }
 
 void Haptics::SetEnabled(bool enabled) { Flag().enabled = enabled; }
@@ -27,7 +27,7 @@ void Haptics::SetEnabled(bool enabled) { Flag().enabled = enabled; }
 bool Haptics::enabled() { return Flag().enabled; }
 
 HapticsBackend& Haptics::Install(std::unique_ptr<HapticsBackend> backend) {
-  return World::Current().services().Set<HapticsBackend>(std::move(backend));
+  return Engine::Current().services().Set<HapticsBackend>(std::move(backend));
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Floating numbers over the world (damage, payouts). Game code calls NumberPopup::Show; the installed backend
 // draws them. With none installed, Show does nothing. Main thread only.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "engine/services/SocialSdk.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <vector>
 
@@ -28,11 +28,11 @@ struct SocialSdkState {
 };
 
 SocialSdkState& State() {
-  World& world = World::Current();
+  Engine& world = Engine::Current();
   if (SocialSdkState* state = world.services().Get<SocialSdkState>()) return *state;
   SocialSdkState& state = world.services().Set<SocialSdkState>(std::make_unique<SocialSdkState>());
   // Looked up again each frame: the listener must not outlive the state it serves.
-  World* owner = &world;
+  Engine* owner = &world;
   world.frameEndListeners.push_back([owner] {
     if (SocialSdkState* s = owner->services().Get<SocialSdkState>()) s->EndOfFrame(owner->clock().frameCount);
   });
@@ -46,7 +46,7 @@ void SocialSdk::Initialize(std::function<void()> onComplete) {
   if (state.initialized) return;
   if (!state.initializing) {
     state.initializing = true;
-    state.requestedInFrame = World::Current().clock().frameCount;
+    state.requestedInFrame = Engine::Current().clock().frameCount;
   }
   state.waiting.push_back(std::move(onComplete));
 }
@@ -59,11 +59,11 @@ void SocialSdk::LogAppActivation() {
                  "Initialize callback)");
     return;
   }
-  if (SocialSdkBackend* backend = World::Current().services().Get<SocialSdkBackend>()) backend->LogAppActivation();
+  if (SocialSdkBackend* backend = Engine::Current().services().Get<SocialSdkBackend>()) backend->LogAppActivation();
 }
 
 SocialSdkBackend& SocialSdk::Install(std::unique_ptr<SocialSdkBackend> backend) {
-  return World::Current().services().Set<SocialSdkBackend>(std::move(backend));
+  return Engine::Current().services().Set<SocialSdkBackend>(std::move(backend));
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/tween/Ease.h"
 
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // own copy) to colour one object, `sharedMaterial()` to colour every object that shares the asset.
 // The tween holds the material weakly and ends silently once nothing else holds it; DOKill(material)
 // ends it. Timing as in Tween.h.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
 

@@ -3,7 +3,7 @@
 // (SetEase, SetDelay, OnComplete ...); see Tween.h for the timing contract. The transform is the tween's
 // target: when its object is destroyed the tween ends silently, and DOKill(transform) ends it.
 // One-axis moves write only their axis, so other motion of the object on the other axes is kept.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Module-internal: the blend that every value tween uses. A blend factor of exactly 1 gives the end value
 // itself, not start + (end - start), so a finished tween sits exactly on its target.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine::detail {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,13 +15,13 @@ TweenRunner::~TweenRunner() = default;  // tweens die with the scene, silently
 TweenRunner& TweenRunner::Of(Scene& scene) { return scene.System<TweenRunner>(); }
 
 TweenRunner& TweenRunner::Active() {
-  Scene* scene = World::Current().scenes().active();
+  Scene* scene = Engine::Current().scenes().active();
   assert(scene && "Tweens need a loaded scene");
   return scene->System<TweenRunner>();
 }
 
 int TweenRunner::KillInActiveScene(const void* target, bool complete) {
-  Scene* scene = World::Current().scenes().active();
+  Scene* scene = Engine::Current().scenes().active();
   TweenRunner* runner = scene ? scene->FindSystem<TweenRunner>() : nullptr;
   return runner ? runner->Kill(target, complete) : 0;
 }

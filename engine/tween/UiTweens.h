@@ -1,7 +1,7 @@
 #pragma once
 // Tweens of UI graphics and sliders. The component is the tween's target: destroying it (or its object)
 // ends the tween silently, and DOKill(component) ends it. Timing as in Tween.h.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 // Canvases with a higher sortingOrder are drawn, and hit, on top; at equal order the later one created.
 // Adding a canvas creates the scene's UIEventSystem, which routes pointer presses to its controls.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // The factor is computed from the current screen size whenever it is read, and changing the reference
 // or the match lays the canvas out again at once.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

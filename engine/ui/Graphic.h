@@ -4,7 +4,7 @@
 // on an active object under the pointer; the colour's alpha plays no part in that, so an invisible
 // full-screen image still catches taps.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 //  - OnPointerClick right after, when the release is over the same object that took the press.
 // Events are called in the input step of the frame, before Start and Update.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

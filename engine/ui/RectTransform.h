@@ -17,7 +17,7 @@
 // Moving the Transform itself (a tween of the local position, SetPosition, a reparent that keeps the world
 // position) moves the anchored position by the same amount, so such moves survive the next layout pass.
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -32,13 +32,13 @@ void CollectHits(const Transform& t, Vector2 point, std::vector<Graphic*>& hits)
 }  // namespace
 
 UIEventSystem* UIEventSystem::current() {
-  World* world = World::TryCurrent();
+  Engine* world = Engine::TryCurrent();
   Scene* scene = world ? world->scenes().active() : nullptr;
   return scene ? scene->FindSystem<UIEventSystem>() : nullptr;
 }
 
 std::optional<Vector2> UIEventSystem::ScreenCenterOf(const std::string& objectName) {
-  World* world = World::TryCurrent();
+  Engine* world = Engine::TryCurrent();
   Scene* scene = world ? world->scenes().active() : nullptr;
   if (!scene) return std::nullopt;
   for (RectTransform* rt : scene->FindObjectsOfType<RectTransform>()) {

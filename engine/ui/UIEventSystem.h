@@ -12,7 +12,7 @@
 // the later in hierarchy draw order (depth first, children after their parent, in sibling order).
 // Only graphics that are enabled, raycastTarget, on active objects of enabled canvases are hit.
 // A press and release latched in the same frame are handled in that order.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/ui/PointerHandler.h"

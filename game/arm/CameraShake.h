@@ -2,7 +2,7 @@
 // Shakes the run camera for a while through its rig's noise channel (a bomb hit). Overlapping shakes
 // share the channel: a shake that starts during another changes nothing at its start, and the first one
 // to end stops the noise for both.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/CameraRig.h"
 
 class CameraShake : public engine::Component {

@@ -1,6 +1,6 @@
 #pragma once
 // Holds the level's finish cubes; each cube takes itself off the list when it pays out.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scrolls the arrow textures of the track so the ground seems to stream toward the character while the
 // run is on. The level screen halves the divisor when it reveals the finish zone, doubling the speed.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Material.h"
 
 class GroundController : public engine::Component {

@@ -2,7 +2,7 @@
 // The on-screen hand picture that follows the finger: it sits under the pointer, shows through its
 // animator's bool "isHolding" whether the finger is down, and optionally tilts with the pointer's motion.
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 

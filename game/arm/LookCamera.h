@@ -1,6 +1,6 @@
 #pragma once
 // Turns its object to face the same way as the main camera every frame (labels that must stay readable).
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 class LookCamera : public engine::Component {
  public:

@@ -2,7 +2,7 @@
 // Swerve steering: a horizontal drag of the finger moves the character sideways within a fixed range.
 // A drag across the whole screen width moves it by 10 x swerveSpeed world units on any resolution.
 // Steering works from the moment the scene opens; the falling-object rules switch it off at the finish.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <optional>
 

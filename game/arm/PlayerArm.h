@@ -6,7 +6,7 @@
 //
 // The segment bones should be siblings (not a parent chain): each one is placed in world space and
 // scaled on its own, and a chain would compound the swelling wave.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/arm/ArmSpreadCache.h"
 
 #include <functional>

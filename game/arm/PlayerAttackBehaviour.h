@@ -4,7 +4,7 @@
 // runs SetTargetEnum for them. One punch is a wind-up, an extension in which the hand flies out to the aim
 // along a sideways bow while it swells, and a retraction back to the animated pose.
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Material.h"
 #include "game/arm/SoldierSide.h"
 

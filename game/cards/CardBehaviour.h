@@ -2,7 +2,7 @@
 // The small card view: a card's icon, rarity, level, lock and equip state and its progress toward the next
 // level. The collection makes one per catalogue card in the card list; the reveal makes one per drawn card,
 // in the bought look. Its button opens the details panel (OnClicked).
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/cards/Card.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "game/cards/CardIcon.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -4,7 +4,7 @@
 //
 // An icon image is a UI Image (the tile) whose first Text below it is the glyph. Showing an icon sets both;
 // an image without a glyph label still shows the tile.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <string>
 

@@ -33,7 +33,7 @@ void CardPanel::Stat::Set(const Card& card) const {
 
 CardPanel* CardPanel::GetInstance() {
   if (CardPanel* live = Instance.get()) return live;
-  if (!engine::World::TryCurrent()) return nullptr;
+  if (!engine::Engine::TryCurrent()) return nullptr;
   CardPanel* found = engine::SceneManager::GetActiveScene().FindObjectOfType<CardPanel>();
   Instance = found;
   return found;

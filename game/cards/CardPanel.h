@@ -2,7 +2,7 @@
 // The single details panel: a card's name, description, level, stats and upgrade progress, with enhance
 // (level up), equip, unequip and close. It never opens while an equip choice waits for a slot, nor while a
 // pack reveal runs (whose panel covers the screen); its buttons do nothing meanwhile either.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/cards/Card.h"
 
 #include <vector>

@@ -47,7 +47,7 @@ CardsHandler::CardsHandler()
 
 CardsHandler* CardsHandler::GetInstance() {
   if (CardsHandler* live = _instance.get()) return live;
-  if (!engine::World::TryCurrent()) return nullptr;
+  if (!engine::Engine::TryCurrent()) return nullptr;
   CardsHandler* found = engine::SceneManager::GetActiveScene().FindObjectOfType<CardsHandler>();
   _instance = found;
   return found;

@@ -14,7 +14,7 @@
 // catalogue lacks or a card already placed in an earlier slot starts empty, and negative levels or counts
 // read as 0.
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardDB.h"
 #include "game/economy/CurrencyTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Shows or hides a designer-set object that a scene may leave out.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 namespace Korvel::Cards {
 

@@ -3,7 +3,7 @@
 // units, against the "Enemy" layer only, and strikes the enemy it hits for `baseDamage` times the attack
 // stat's effect. When it starts it lists the equipped cards in the log, each card's name and then its
 // damage at its level.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 namespace engine {
 class Camera;

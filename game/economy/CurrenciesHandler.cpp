@@ -78,7 +78,7 @@ engine::Rigidbody* CurrenciesHandler::Currency::Get3DObj() { return spawnedObjs.
 
 CurrenciesHandler* CurrenciesHandler::GetInstance() {
   if (CurrenciesHandler* live = Instance.get()) return live;
-  if (!engine::World::TryCurrent()) return nullptr;
+  if (!engine::Engine::TryCurrent()) return nullptr;
   CurrenciesHandler* found = engine::SceneManager::GetActiveScene().FindObjectOfType<CurrenciesHandler>();
   Instance = found;
   return found;

@@ -7,7 +7,7 @@
 // Lookups by type take the first configured currency of that type; asking about a type that has no entry
 // changes nothing, reads a balance of 0 and raises no notification.
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/economy/CurrencyTypes.h"

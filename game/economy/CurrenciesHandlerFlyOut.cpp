@@ -1,6 +1,6 @@
 // CurrenciesHandler, its fly-out effects: pieces of a won amount that fly into the balance label and
 // credit their share when they land.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A control's hook for handing out currency: AddCurrency() credits 1000 of `currencyType`.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/economy/CurrencyTypes.h"
 
 class CurrencyAdder : public engine::Component {

@@ -1,6 +1,6 @@
 #pragma once
 // The boot scene's one job: open the level scene the player was last on.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 class BootLoader : public engine::Component {
  public:

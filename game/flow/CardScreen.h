@@ -2,7 +2,7 @@
 // The card screen is a scene of its own, registered right after the level scenes: its build index is never
 // a saved "lastPlayedLevel" and is not counted in levelCountOfGame. It runs at normal speed whatever the
 // run left behind, and CloseCards goes back to the saved level's screen, where the run has not started.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 class CardScreen : public engine::Component {
  public:

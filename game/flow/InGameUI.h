@@ -4,7 +4,7 @@
 // on the start panel starts the run; 30 seconds in it reveals the finish zone; it plays the completion
 // and failure sequences and loads the next level or restarts this one. It also holds the prize money
 // that the run's payouts add up.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 #include <vector>

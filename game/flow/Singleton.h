@@ -2,7 +2,7 @@
 // Bases for components of which a scene holds one. `singleton<T>::Instance()` finds the scene's T or
 // creates one; `GenericSingleton<T>::Instance()` only finds. A manager left over from an unloaded scene
 // reads as gone (its Ref is empty), so the next scene's is looked up afresh.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <cxxabi.h>
 #include <memory>

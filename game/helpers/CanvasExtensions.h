@@ -5,7 +5,7 @@
 // size; viewport coordinates run from (0, 0) bottom left to (1, 1) top right.
 // Without a camera argument the scene's main camera is used; with no camera at all the conversions that
 // need one return the origin (a missing camera must not crash an effect).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class Camera;

@@ -1,6 +1,6 @@
 #pragma once
 // Colour helpers: copies of a colour with one channel changed.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace Korvel::Helpers {
 

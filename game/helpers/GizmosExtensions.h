@@ -1,6 +1,6 @@
 #pragma once
 // Debug drawing of oriented boxes (trigger volumes, spawn areas) through the engine's debug-line recorder.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace Korvel::Helpers {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Colour helpers over a set of materials (a model's material slots).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Material.h"
 
 #include <memory>

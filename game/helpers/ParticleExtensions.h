@@ -1,6 +1,6 @@
 #pragma once
 // Particle helpers.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace Korvel::Helpers {

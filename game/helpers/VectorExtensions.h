@@ -1,7 +1,7 @@
 #pragma once
 // Small vector helpers used by the game's effects and placement code. The "2D" helpers work on the ground
 // plane (x, z) of 3D positions.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 namespace Korvel::Helpers {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A bomb on the track. It moves like a gate without turning; a punch knocks it far back. Collected, it costs
 // the player 20 years (applied by the player's contact rules), then bursts with its sound and goes.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // sliding and starts its flight to the player, and its root and detection colliders go off so it can be
 // neither caught twice nor punched nor dropped any more. Finish cubes are caught only while the run is on,
 // and their enemy dies on the way in.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 namespace engine {
 class Collider;

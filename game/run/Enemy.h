@@ -2,7 +2,7 @@
 // The enemy standing on a finish cube. It stands animated, its limbs kinematic, until its cube is taken;
 // Dead() greys it, stops its punches and animation and lets it fall as a ragdoll, after which its hips are
 // held at their local origin so the body lies where the cube carries it.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <vector>
 

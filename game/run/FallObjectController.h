@@ -14,7 +14,7 @@
 // - when cubes are left but the arms hold them off (a cube knocked back as far as it slides between two
 //   punches hovers at the edge of their reach for ever), the nearest one ends the run as if it had reached
 //   the fall zone, where it stands, once no cube has come nearer for 10 s of game time.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 //     3 Top       hidden when the cube enters the buff zone
 //     4 BuffParticle
 //     5 Enemy     Enemy + PlayerAttackBehaviour; its child 0 carries the enemy's animator
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A gold pickup on the track. It moves like a gate without turning; a punch knocks it back by the gate's
 // era-dependent distance. Collected, it pays 20 coins plus 10 per level of the income upgrade, and the same
 // amount goes to the level's end prize.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/run/TrackObjectMotion.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The popup's animation: each time its object is shown it rises and grows, holds, fades its label
 // (child 0) and image (child 1), and finally destroys the whole popup (its parent).
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 class GoldText : public engine::Component {
  public:

@@ -3,7 +3,7 @@
 // the aiming trigger has picked, the punch lands: a punch sound ("Punch" and a random digit), a hit
 // particle and a floating number at the contact, the object's own PunchDoor(), and the object's box
 // collider switched off for a moment so that one punch counts once. Touches of anything else are ignored.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 #include <string_view>

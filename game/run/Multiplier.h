@@ -3,7 +3,7 @@
 // slides toward the player while the run is on, gains its punch step and is knocked back when the hand
 // punches it, and once it enters the buff zone flies along the buff path and into the player. The
 // player's contact rules read `Doorstate` and `textValue` to apply the effect, then call PlayerEnter().
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/run/DoorState.h"
 #include "game/run/MultiplierDoorState.h"
 #include "game/run/TrackObjectMotion.h"

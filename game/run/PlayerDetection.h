@@ -3,7 +3,7 @@
 // effect lands (punch speed, years, coins and prize money, a popup, for bombs a camera shake and a red
 // flash) and the object is handed to its own PlayerEnter(). The popups are used up from the front of
 // `Text`, one per gate or bomb.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 #include <vector>

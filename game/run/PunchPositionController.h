@@ -3,7 +3,7 @@
 // it becomes the punch target, and the shared aim point `Target` moves to that object's depth (z); when the
 // collider leaves, the aim point goes back to its resting depth. Only colliders tagged "Detection" count.
 // The punch cycle aims at the same `Target` object, so moving it here steers every following punch.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 
 namespace engine {

@@ -7,7 +7,7 @@
 //
 // Each track object holds one of these and names its fields as its own (`isSlide`, `buffTransforms`, ...),
 // so that the contact rules, the fall zone and the autopilot read every kind alike.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // hands wear, and the year panel shows the pictures of the current and the next era, their year labels and a
 // slider with the progress through the current era. The years live in the save file under "Year"; whoever
 // changes them writes the new total there and then calls GetYearHand() on `instance`.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // Tunables of the player's arms, from assets/data/arms.json: the punch's designer values, the rig's
 // proportions and the colours of the arms, the hand models of each era and the beaten body.
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the game's JSON assets with validation: every failure names the file, the field and what was
 // expected, so a bad asset stops the program with a message a designer can act on.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

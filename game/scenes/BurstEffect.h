@@ -1,7 +1,7 @@
 #pragma once
 // The short burst of particles that track objects, gates and the player's buffs play: one shot, no loop,
 // waiting for its Play().
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/ParticleSystem.h"
 
 engine::ParticleSystem& AddBurst(engine::SceneObject& object, const engine::Color& color, int count,

@@ -2,7 +2,7 @@
 // Lays out the children of a UI object in rows of equal cells, in sibling order (top left first), and makes
 // the object as tall as its rows, so a scroll view can move it. It lays out again only when the children or
 // their order change: moving a card view to the first place moves it to the top-left cell.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <vector>
 

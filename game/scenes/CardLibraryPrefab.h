@@ -27,7 +27,7 @@
 //                         collection
 // Labels: BoughtCardLevel ("Level N" or "Level MAX"), BoughtCardCounter ("count/needed"), PriceText1,
 // PriceText2, and on the reveal panel RevealLevel, RevealCounter.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 struct GameAssets;
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // The small pieces the card library's interface is assembled from. Every piece fills the rectangle
 // [anchorMin, anchorMax] of its parent; pictures and labels take no presses unless asked to.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The configured currencies and the fly-out's push, from assets/data/currencies.json.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "game/economy/CurrencyTypes.h"
 
 #include <filesystem>

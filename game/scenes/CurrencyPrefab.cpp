@@ -3,7 +3,7 @@
 #include "game/scenes/UiRect.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"

@@ -18,7 +18,7 @@
 //                    2 LeftArm   PlayerArm with its segment bones
 // The root is turned so that its own left points down the track toward the player (it slides along its
 // left); the enemy turns back to face the player.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 

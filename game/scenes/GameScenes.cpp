@@ -1,6 +1,6 @@
 #include "game/scenes/GameScenes.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/CardScreen.h"

@@ -10,7 +10,7 @@
 //     BuffParticle
 // The root is turned so that its own left points down the track toward the player (the gate slides
 // along its left); Model turns back so the doors face the player.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/scenes/LevelData.h"
 
 class Multiplier;

@@ -1,7 +1,7 @@
 #include "game/scenes/GroundPrefab.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/MeshRenderer.h"

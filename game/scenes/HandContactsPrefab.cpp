@@ -1,6 +1,6 @@
 #include "game/scenes/HandContactsPrefab.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/arm/PlayerArm.h"

@@ -2,7 +2,7 @@
 // What the builders of one level scene share while they assemble it. The level builder makes the
 // frame (game manager, cameras, player root, level screen) and then calls each subsystem's builder,
 // which adds its objects and fills in what later builders need.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What one level file (assets/levels/levelK.json) places in its scene.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "game/run/DoorState.h"
 #include "game/run/MultiplierDoorState.h"
 

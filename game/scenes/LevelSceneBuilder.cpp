@@ -1,6 +1,6 @@
 #include "game/scenes/LevelSceneBuilder.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Camera.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Analytics.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The physics pieces the track prefabs and the player's zones are built from: a kinematic body that
 // follows its transform, and box colliders, solid or trigger.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 namespace engine {
 class BoxCollider;

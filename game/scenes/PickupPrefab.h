@@ -9,7 +9,7 @@
 //     1 Detection trigger BoxCollider, tag "Detection"
 //     2 Collect   trigger BoxCollider, tag "Collect"
 //     3 BuffParticle  a bomb's also carries the blast's AudioSource
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/scenes/LevelData.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/JointPoseDriver.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"

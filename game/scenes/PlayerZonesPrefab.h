@@ -7,7 +7,7 @@
 //                      first; its popups on the canvas (PopupPrefab)
 //   "FallZone"         at the scene root: FallObjectController, kinematic Rigidbody, a wide trigger across the
 //                      track behind the player; "PunchParticle", the flash of the enemy's blow, under the player
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 class BuffDetection;
 class FallObjectController;

@@ -5,7 +5,7 @@
 //       0 Holder GoldText, the popup's rise, growth and fade
 //         0 Label Text
 //         1 Icon  Image
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <vector>
 

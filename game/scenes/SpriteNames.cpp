@@ -1,6 +1,6 @@
 #include "game/scenes/SpriteNames.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Image.h"
 #include "game/flow/InGameUI.h"
 #include "game/scenes/SpriteCatalog.h"

@@ -3,7 +3,7 @@
 // the stat's icon, name, level, the current and next effect, the price and a hold-to-buy button named
 // "BuyStat<type>" (one long press buys level after level). The rows fill the rectangle [areaMin, areaMax]
 // of the canvas (fractions of its width and height), side by side.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 struct GameAssets;
 namespace engine {

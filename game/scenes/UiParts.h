@@ -1,7 +1,7 @@
 #pragma once
 // The small UI pieces the screens are assembled from: a full-screen panel, an image, a centred label and a
 // labelled button, each laid out in its parent's rectangle.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

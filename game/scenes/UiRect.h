@@ -1,6 +1,6 @@
 #pragma once
 // A new UI object laid out in its parent's rectangle: anchors, the pivot's place and the size.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/RectTransform.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // The display of one stat row: icon, name, description, level, price, the current and next effect, the
 // maxed-out marker and the buy control (an ordinary button or a hold-to-repeat one). The scene binds the
 // control to Buy(), which raises onPurchased; the row in StatsHandler does the buying.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/UIEvent.h"
 
 #include <string>

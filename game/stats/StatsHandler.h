@@ -6,7 +6,7 @@
 //
 // A row continues from the stat's saved level: its `level` and `price` start from the scene's values
 // advanced by that many purchases, so a reload never reopens levels the player already bought.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/economy/CurrencyTypes.h"
 #include "game/flow/MulticastCallback.h"
 #include "game/stats/Stat.h"

@@ -3,7 +3,7 @@
 // then every tenth of a second, in scaled game time. The stat rows use it so that one long press buys level
 // after level. It needs an EventTrigger on its object; it hooks pointer-down and pointer-up there when it
 // starts.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIEvent.h"
 

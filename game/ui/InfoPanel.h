@@ -2,7 +2,7 @@
 // A pop-up with a titled message and a from-level and a to-level label; the card buying shows it when the
 // bought-card level rises. The messages are the scene's, picked by index. A scene control closes it
 // (OnTutorialStarted hides it too).
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The level's progress bar under the level label. It is shown at the tap and fills from empty then to full
 // when the finish zone shows, counting the run's scaled seconds (a pause holds it, fast-forward speeds it).
 // It only shows the progress: nothing reads the bar.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/Slider.h"
 
 class LevelProgressBar : public engine::Component {

@@ -3,7 +3,7 @@
 // source, a temporary save store bound to Prefs, recording services (analytics, haptics, social SDK,
 // number popups, audio), a scene to build in, and helpers to advance time and drive the pointer and keys.
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "engine/services/RecordingHaptics.h"
 #include "engine/services/RecordingNumberPopup.h"
@@ -21,7 +21,7 @@ class TestWorld {
   explicit TestWorld(uint64_t seed = 1234);
   ~TestWorld();
 
-  engine::World& world() { return world_; }
+  engine::Engine& world() { return world_; }
   engine::Scene& scene();
 
   // Registers `build` as build index `index` and loads it now.
@@ -57,7 +57,7 @@ class TestWorld {
  private:
   std::filesystem::path tempDir_;
   std::unique_ptr<engine::KeyValueStore> store_;
-  engine::World world_;
+  engine::Engine world_;
   engine::RecordingAnalytics* analytics_ = nullptr;
   engine::RecordingHaptics* haptics_ = nullptr;
   engine::RecordingSocialSdk* social_ = nullptr;

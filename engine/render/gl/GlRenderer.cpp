@@ -1,6 +1,6 @@
 #include "engine/render/gl/GlRenderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlTextures.h"

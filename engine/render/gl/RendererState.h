@@ -2,7 +2,7 @@
 // What the GL renderer holds between frames and the passes it draws with: its programs, the mesh and texture
 // caches, the sprite and text atlases and the interface laid out ahead. Internal to the renderer (its .cpp
 // files); nothing else includes it.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SpriteRecipe.h"
 #include "engine/render/gl/GlRenderer.h"

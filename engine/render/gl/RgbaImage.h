@@ -1,7 +1,7 @@
 #pragma once
 // A plain RGBA8 picture in memory: what the sprite painter and the surface patterns make and the renderer
 // uploads.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 #include <vector>

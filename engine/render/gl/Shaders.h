@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's two shader programs as source text: the lit program of the 3D world (instanced meshes and
 // the tube surfaces) and the flat program of sprites, glyphs and particles, with the light they share.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <GLES3/gl3.h>
 

@@ -3,7 +3,7 @@
 // The pictures are the ones it is given (a SpriteSheet the game describes; see engine/render/SpriteRecipe.h)
 // plus the renderer's own two: a plain "white" texel block (the texture of untextured rectangles) and the
 // soft "particle" dot. Pure CPU work (no GL), so it can be checked without a context.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/SpriteRecipe.h"
 #include "engine/render/gl/RgbaImage.h"
 

@@ -3,7 +3,7 @@
 // pixel size and string, so a label that keeps its value costs nothing after its first frame.
 // When the atlas is full, Acquire() reports it; the caller clears the atlas and lays out the frame again
 // (only the strings still in use come back).
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "engine/render/gl/UiMesher.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/UiClip.h"
 #include "engine/ui/Button.h"

@@ -7,7 +7,7 @@
 // hierarchy order survives. What lies under a RectMask is clipped to it here, on the CPU (see UiClip), so
 // masks cost no draw calls. Images under a button that is not interactable are marked to be drawn grey.
 // No GL here.
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/gl/SpriteAtlas.h"
 #include "engine/render/gl/TextCache.h"
 #include "engine/ui/RectTransform.h"

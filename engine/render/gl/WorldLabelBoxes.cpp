@@ -1,6 +1,6 @@
 #include "engine/render/gl/WorldLabelBoxes.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"

@@ -1,5 +1,5 @@
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Math.h"
+#include "engine/math/Math.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST(AudioSource, ANewClipStopsTheOldOne) {
 }
 
 TEST(AudioBackend, ANullBackendIsInstalledWhenNoneIs) {
-  World world;  // bare: no recording services
+  Engine world;  // bare: no recording services
   world.scenes().Register(1, "bare", [](Scene&) {});
   world.scenes().LoadNow(1);
   EXPECT_EQ(world.services().Get<AudioBackend>(), nullptr);

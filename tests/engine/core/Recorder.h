@@ -1,6 +1,6 @@
 #pragma once
 // A component that writes every hook it receives into a shared log, so tests can assert the order.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "engine/core/ThreadHandOff.h"
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ SceneRegistry RegisterLevels(std::string prefix, int levels) {
 SceneRegistry RefuseToRegister(std::string file) { throw std::runtime_error(file + ": no such level"); }
 
 TEST(ThreadHandOff, ScenesFilledOnAWorkerAreTheWorldsOnceTaken) {
-  World world;
+  Engine world;
   std::future<SceneRegistry> filled = FillAhead(&RegisterLevels, std::string("Level"), 3);
   world.TakeScenes(filled.get());
 
@@ -33,7 +33,7 @@ TEST(ThreadHandOff, ScenesFilledOnAWorkerAreTheWorldsOnceTaken) {
 }
 
 TEST(ThreadHandOff, AFailureOnTheWorkerReachesTheCallerAtItsGet) {
-  World world;
+  Engine world;
   std::future<SceneRegistry> filled = FillAhead(&RefuseToRegister, std::string("level9.json"));
   try {
     world.TakeScenes(filled.get());

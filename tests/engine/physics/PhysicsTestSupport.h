@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the physics tests: a component that logs its trigger callbacks, and builders for
 // bodies and colliders. Each frame of 0.02 s runs exactly one physics step.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Physics.h"
 #include "support/TestWorld.h"
 

@@ -1,6 +1,6 @@
 #include "engine/platform/SdlRumbleHaptics.h"
 
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 // Test machines have no rumble device: the backend must then find none and take every tick quietly, and the
 // global flag must still keep ticks away from it.
 TEST(SdlRumbleHaptics, WithoutADeviceNothingIsFeltAndTheFlagStillApplies) {
-  World world;
+  Engine world;
   auto& rumble = static_cast<SdlRumbleHaptics&>(Haptics::Install(std::make_unique<SdlRumbleHaptics>()));
   if (rumble.hasDevice()) GTEST_SKIP() << "this machine has a rumble device: " << rumble.deviceName();
   EXPECT_TRUE(rumble.deviceName().empty());

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/TubeRenderer.h"
 #include "support/TestWorld.h"
 

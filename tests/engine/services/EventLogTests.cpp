@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/EventLogAnalytics.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/NumberPopup.h"
@@ -88,12 +88,12 @@ PopupLog& InstallPopupLog(std::vector<std::string>& lines, const char* name) {
 // later takes over from the first, and a world's popups never reach another world's backend.
 TEST(NumberPopup, EachPopupReachesTheCurrentWorldsBackendInOrder) {
   std::vector<std::string> lines;
-  World outer;
+  Engine outer;
   InstallPopupLog(lines, "outer");
   NumberPopup::Show({0, 1, 4}, 12.5f, Color::Green());
   NumberPopup::Show({2, 0, 0}, -3, Color::White());
   {
-    World inner;  // current while it lives
+    Engine inner;  // current while it lives
     InstallPopupLog(lines, "inner");
     NumberPopup::Show({5, 5, 5}, 1, Color::Red());
   }
@@ -110,7 +110,7 @@ TEST(NumberPopup, EachPopupReachesTheCurrentWorldsBackendInOrder) {
 }
 
 TEST(Services, WithNoBackendInstalledCallsDoNothing) {
-  World world;  // bare: no recording services
+  Engine world;  // bare: no recording services
   Haptics::Play(HapticPattern::Selection);
   AnalyticsService::LevelStarted(1);
   AnalyticsService::CustomEvent("x", 1);

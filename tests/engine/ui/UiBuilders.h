@@ -1,7 +1,7 @@
 #pragma once
 // Small builders for UI test scenes: a canvas, rectangles placed by their bottom-left corner, and
 // pointer helpers that release at a given point.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/ui/UI.h"
 #include "support/TestWorld.h"
 

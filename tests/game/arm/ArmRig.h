@@ -1,7 +1,7 @@
 #pragma once
 // Hand-built arm rigs for the arm tests: fixed joints (nothing animates them), sibling segment bones with
 // an odd recorded scale, and a trigger fist on a kinematic body.
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/arm/PlayerArm.h"

@@ -1,7 +1,7 @@
 #include "game/audio/AudioManager.h"
 
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "game/audio/AudioNames.h"
 #include "game/economy/SaveLoadManager.h"
 #include "support/TestWorld.h"

@@ -1,6 +1,6 @@
 #include "game/flow/Analytics.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/services/RecordingSocialSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "support/TestWorld.h"

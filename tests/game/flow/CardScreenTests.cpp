@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/Text.h"
 #include "game/cards/CardsHandler.h"

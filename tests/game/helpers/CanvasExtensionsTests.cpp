@@ -1,6 +1,6 @@
 #include "game/helpers/CanvasExtensions.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "support/TestWorld.h"

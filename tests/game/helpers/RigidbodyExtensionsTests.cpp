@@ -1,6 +1,6 @@
 #include "game/helpers/RigidbodyExtensions.h"
 
-#include "engine/core/Engine.h"
+#include "engine/ComponentApi.h"
 #include "engine/physics/Physics.h"
 #include "support/TestWorld.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/World.h"
+#include "engine/core/Engine.h"
 
 #include "engine/core/DebugDraw.h"
 
@@ -8,45 +8,45 @@
 namespace engine {
 
 namespace {
-World*& CurrentWorld() {
-  static World* current = nullptr;
+Engine*& CurrentEngine() {
+  static Engine* current = nullptr;
   return current;
 }
 }  // namespace
 
-World::World() : previous_(CurrentWorld()) { MakeCurrent(); }
+Engine::Engine() : previous_(CurrentEngine()) { MakeCurrent(); }
 
-World::~World() {
+Engine::~Engine() {
   // Scenes go before the services and clock they use.
   scenes_.UnloadActive();
   services_.Clear();
-  if (CurrentWorld() == this) {
-    CurrentWorld() = previous_;
+  if (CurrentEngine() == this) {
+    CurrentEngine() = previous_;
     Time::Bind(previous_ ? &previous_->clock_ : nullptr);
     Input::Bind(previous_ ? &previous_->input_ : nullptr);
   }
 }
 
-World& World::Current() {
-  assert(CurrentWorld() && "No engine instance exists");
-  return *CurrentWorld();
+Engine& Engine::Current() {
+  assert(CurrentEngine() && "No engine instance exists");
+  return *CurrentEngine();
 }
 
-World* World::TryCurrent() { return CurrentWorld(); }
+Engine* Engine::TryCurrent() { return CurrentEngine(); }
 
-void World::MakeCurrent() {
-  CurrentWorld() = this;
+void Engine::MakeCurrent() {
+  CurrentEngine() = this;
   Time::Bind(&clock_);
   Input::Bind(&input_);
 }
 
-void World::TakeScenes(SceneRegistry&& registered) {
+void Engine::TakeScenes(SceneRegistry&& registered) {
   assert(!scenes_.active() && !scenes_.loadPending() && "TakeScenes after a scene was loaded");
   if (scenes_.active() || scenes_.loadPending()) return;
   scenes_ = std::move(registered);
 }
 
-void World::Frame(double realSeconds) {
+void Engine::Frame(double realSeconds) {
   DebugDraw::Clear();
   // 1. input
   input_.Latch();
@@ -80,15 +80,15 @@ void World::Frame(double realSeconds) {
   for (auto& listener : frameEndListeners) listener();
 }
 
-void World::ApplicationPause(bool paused) {
+void Engine::ApplicationPause(bool paused) {
   if (Scene* s = scenes_.active()) s->RunApplicationPause(paused);
 }
 
-int Application::targetFrameRate() { return World::Current().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { World::Current().targetFrameRate = fps; }
-void Application::Quit() { World::Current().quitRequested = true; }
-bool Application::isQuitting() { return World::Current().quitRequested; }
-int Screen::width() { return World::Current().screenWidth; }
-int Screen::height() { return World::Current().screenHeight; }
+int Application::targetFrameRate() { return Engine::Current().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
+void Application::Quit() { Engine::Current().quitRequested = true; }
+bool Application::isQuitting() { return Engine::Current().quitRequested; }
+int Screen::width() { return Engine::Current().screenWidth; }
+int Screen::height() { return Engine::Current().screenHeight; }
 
 }  // namespace engine
