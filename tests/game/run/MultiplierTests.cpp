@@ -13,6 +13,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using testing_support::TestWorld;
@@ -130,23 +132,57 @@ TEST(GateLook, GreenDoorIsGreenAndRedDoorIsRed) {
   EXPECT_FALSE(gate.doorText->raycastTarget);
 }
 
-TEST(GatePunch, EachPunchAddsTheStepAndARedGateTurnsGreen) {
-  Track track;
-  Multiplier& gate = track.Gate({0, 0, 20}, DoorState::PunchRate, -3, 2);
-  EXPECT_EQ(DoorText(gate), "-3");
-  EXPECT_TRUE(RedShown(gate));
-
-  const std::vector<std::pair<const char*, bool>> afterEachPunch = {{"-1", false}, {"+1", true}, {"+3", true}};
-  for (const auto& [text, green] : afterEachPunch) {
-    gate.ringParticle->Stop();
-    gate.ringParticle->Clear();
-    gate.PunchDoor();
-    EXPECT_EQ(DoorText(gate), text);
-    EXPECT_EQ(GreenShown(gate), green);
-    EXPECT_EQ(RedShown(gate), !green);
-    EXPECT_TRUE(gate.ringParticle->isPlaying()) << "the ring plays on every punch";
+TEST(GatePunch, EachPunchAddsTheStepAndTheDoorFollowsTheSign) {
+  // What the door shows after each punch, written out by hand; `green` is the door after that punch.
+  struct Door {
+    const char* text;
+    int32_t value;
+    bool green;
+  };
+  struct Case {
+    const char* name;
+    DoorState kind;
+    int32_t value, step;
+    std::vector<Door> afterEachPunch;
+  };
+  const std::vector<Case> cases = {
+      {"red turns green past zero", DoorState::PunchRate, -3, 2, {{"-1", -1, false}, {"+1", 1, true}, {"+3", 3, true}}},
+      {"red lands on zero and is green", DoorState::Year, -1, 1, {{"+0", 0, true}, {"+1", 1, true}}},
+      {"red stays red one short of zero", DoorState::PunchRate, -2, 1, {{"-1", -1, false}, {"+0", 0, true}}},
+      {"red skips zero", DoorState::Year, -4, 3, {{"-1", -1, false}, {"+2", 2, true}}},
+      {"lowest draw with the largest step", DoorState::PunchRate, -20, 4,
+       {{"-16", -16, false}, {"-12", -12, false}, {"-8", -8, false}, {"-4", -4, false}, {"+0", 0, true}}},
+      {"lowest draw with the smallest step", DoorState::Year, -20, 1, {{"-19", -19, false}}},
+      {"zero gains the step", DoorState::Year, 0, 1, {{"+1", 1, true}, {"+2", 2, true}}},
+      {"highest draw goes past the drawn range", DoorState::PunchRate, 19, 4, {{"+23", 23, true}, {"+27", 27, true}}},
+      {"gold gains its step", DoorState::Gold, 10, 3, {{"+13", 13, true}, {"+16", 16, true}}},
+      {"gold at the top of its draw", DoorState::Gold, 49, 9, {{"+58", 58, true}}},
+      {"a step as large as the value", DoorState::Year, -5, 5, {{"+0", 0, true}, {"+5", 5, true}}},
+      {"lowest level-file value and step", DoorState::Year, -999, 99, {{"-900", -900, false}}},
+      {"highest level-file value and step", DoorState::Gold, 999, 99, {{"+1098", 1098, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Track track;
+    Multiplier& gate = track.Gate({0, 0, 20}, c.kind, c.value, c.step);
+    const std::string plus = gate.plusText->text;
+    for (size_t punch = 0; punch < c.afterEachPunch.size(); ++punch) {
+      const Door& door = c.afterEachPunch[punch];
+      SCOPED_TRACE(punch + 1);
+      gate.ringParticle->Stop();
+      gate.ringParticle->Clear();
+      gate.PunchDoor();
+      EXPECT_EQ(gate.textValue, door.value);
+      EXPECT_EQ(DoorText(gate), door.text);
+      EXPECT_EQ(GreenShown(gate), door.green);
+      EXPECT_EQ(RedShown(gate), !door.green);
+      EXPECT_TRUE(gate.ringParticle->isPlaying()) << "the ring plays on every punch";
+      // A punch changes the value only: the step, its label and the kind stay.
+      EXPECT_EQ(gate.plusValue, c.step);
+      EXPECT_EQ(gate.plusText->text, plus);
+      EXPECT_EQ(gate.Doorstate, c.kind);
+    }
   }
-  EXPECT_EQ(gate.textValue, 3);
 }
 
 TEST(GatePunch, KnockBackGrowsWithTheEra) {
