@@ -46,10 +46,6 @@ AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float t
   return AnimationCurve({{timeStart, valueStart, 0, slope}, {timeEnd, valueEnd, slope, 0}});
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
-  return AnimationCurve({{timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0}});
-}
-
 AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float value) {
   return AnimationCurve({{timeStart, value, 0, 0}, {timeEnd, value, 0, 0}});
 }

@@ -30,8 +30,6 @@ class AnimationCurve {
 
   // A straight line from (timeStart, valueStart) to (timeEnd, valueEnd).
   static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
-  // An S-curve between the two points, flat at both ends.
-  static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
   static AnimationCurve Constant(float timeStart, float timeEnd, float value);
   // From 0 at t = 0 to 1 at t = 1, rising past 1 (about 1.1 near t = 0.58) before it settles on 1.
   static AnimationCurve EaseOutBack();

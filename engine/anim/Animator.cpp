@@ -22,7 +22,7 @@ const char* TypeName(AnimatorParameterType type) {
 }
 }  // namespace
 
-Animator::Animator() { layers_.push_back({"Base Layer", 1.f, {}}); }
+Animator::Animator() { layers_.push_back({"Base Layer", 1.f}); }
 
 void Animator::AddParameter(std::string name, AnimatorParameterType type) {
   if (Find(name)) return;
@@ -109,10 +109,6 @@ void Animator::SetTrigger(std::string_view name) {
   if (Parameter* p = ForWrite(name, AnimatorParameterType::Trigger)) p->boolValue = true;
 }
 
-void Animator::ResetTrigger(std::string_view name) {
-  if (Parameter* p = ForWrite(name, AnimatorParameterType::Trigger)) p->boolValue = false;
-}
-
 bool Animator::GetTrigger(std::string_view name) const {
   const Parameter* p = Find(name);
   return p && p->type == AnimatorParameterType::Trigger && p->boolValue;
@@ -126,7 +122,7 @@ bool Animator::ConsumeTrigger(std::string_view name) {
 }
 
 int Animator::AddLayer(std::string name, float weight) {
-  layers_.push_back({std::move(name), Mathf::Clamp01(weight), {}});
+  layers_.push_back({std::move(name), Mathf::Clamp01(weight)});
   return layerCount() - 1;
 }
 
@@ -143,23 +139,6 @@ void Animator::SetLayerWeight(int layerIndex, float weight) {
 float Animator::GetLayerWeight(int layerIndex) const {
   if (layerIndex < 0 || layerIndex >= layerCount()) return 0.f;
   return layers_[static_cast<size_t>(layerIndex)].weight;
-}
-
-int Animator::GetLayerIndex(std::string_view layerName) const {
-  for (int i = 0; i < layerCount(); ++i)
-    if (layers_[static_cast<size_t>(i)].name == layerName) return i;
-  return -1;
-}
-
-void Animator::Play(std::string stateName, int layerIndex) {
-  if (layerIndex < 0 || layerIndex >= layerCount()) return;
-  layers_[static_cast<size_t>(layerIndex)].state = std::move(stateName);
-}
-
-const std::string& Animator::GetCurrentState(int layerIndex) const {
-  static const std::string none;
-  if (layerIndex < 0 || layerIndex >= layerCount()) return none;
-  return layers_[static_cast<size_t>(layerIndex)].state;
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 //   default (by the prefab that builds the rig); setting one that was never declared declares it with the
 //   setter's type. A set of another type than the parameter's is ignored (the first one logs a warning), and a read
 //   of a missing or other-typed parameter gives false / 0.
-// - A trigger stays set until a pose driver consumes it (ConsumeTrigger) or the game resets it.
+// - A trigger stays set until a pose driver consumes it (ConsumeTrigger).
 // - Layer 0 (the base layer) always weighs 1; further layers are declared with AddLayer and weigh
 //   between 0 and 1 (SetLayerWeight clamps). A weight for a layer that does not exist is ignored with a
 //   warning line.
@@ -36,7 +36,6 @@ class Animator : public Component {
   struct Layer {
     std::string name;
     float weight = 0;
-    std::string state;  // the state last asked for by Play
   };
 
   Animator();
@@ -58,7 +57,6 @@ class Animator : public Component {
   void SetInteger(std::string_view name, int value);
   int GetInteger(std::string_view name) const;
   void SetTrigger(std::string_view name);
-  void ResetTrigger(std::string_view name);
   bool GetTrigger(std::string_view name) const;
   // True once per SetTrigger: reads the trigger and resets it (pose drivers call this).
   bool ConsumeTrigger(std::string_view name);
@@ -68,11 +66,6 @@ class Animator : public Component {
   int layerCount() const { return static_cast<int>(layers_.size()); }
   void SetLayerWeight(int layerIndex, float weight);
   float GetLayerWeight(int layerIndex) const;
-  int GetLayerIndex(std::string_view layerName) const;  // -1 when absent
-
-  // Records the state a layer should play; pose drivers may follow it.
-  void Play(std::string stateName, int layerIndex = 0);
-  const std::string& GetCurrentState(int layerIndex = 0) const;
 
   // Playback speed factor for the drivers (1 = normal, 0 = frozen).
   float speed = 1;

@@ -25,18 +25,8 @@ void JointPoseDriver::SetPose(int boneIndex, const std::string& pose, const Quat
 }
 
 int JointPoseDriver::AddChannel(Channel channel) {
-  channels_.push_back({std::move(channel), 0.f, 0.f, 0.f});
+  channels_.push_back({std::move(channel), 0.f, 0.f});
   return channelCount() - 1;
-}
-
-float JointPoseDriver::ChannelWeight(int channelIndex) const {
-  if (channelIndex < 0 || channelIndex >= channelCount()) return 0.f;
-  return channels_[static_cast<size_t>(channelIndex)].weight;
-}
-
-float JointPoseDriver::ChannelTarget(int channelIndex) const {
-  if (channelIndex < 0 || channelIndex >= channelCount()) return 0.f;
-  return channels_[static_cast<size_t>(channelIndex)].target;
 }
 
 Quaternion JointPoseDriver::BonePose(int boneIndex) const {
@@ -80,7 +70,6 @@ void JointPoseDriver::Drive(Animator& animator, float deltaTime) {
       if (c.pulseRemaining <= kPulseSlack) target = 0.f;
       c.pulseRemaining = std::max(0.f, c.pulseRemaining - deltaTime * speed);
     }
-    c.target = target;
     c.weight = s.smoothingRate <= 0.f ? target : Mathf::MoveTowards(c.weight, target, s.smoothingRate * speed * deltaTime);
   }
   for (int i = 0; i < boneCount(); ++i)

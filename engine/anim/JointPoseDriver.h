@@ -45,9 +45,6 @@ class JointPoseDriver final : public PoseDriver {
 
   int boneCount() const { return static_cast<int>(bones_.size()); }
   int channelCount() const { return static_cast<int>(channels_.size()); }
-  // The channel's current (smoothed) weight and the target it moves toward.
-  float ChannelWeight(int channelIndex) const;
-  float ChannelTarget(int channelIndex) const;
   // The local rotation the driver gives the bone at the current channel weights.
   Quaternion BonePose(int boneIndex) const;
 
@@ -67,7 +64,6 @@ class JointPoseDriver final : public PoseDriver {
   struct ChannelState {
     Channel settings;
     float weight = 0;
-    float target = 0;
     float pulseRemaining = 0;
   };
 

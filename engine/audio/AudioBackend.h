@@ -5,9 +5,9 @@
 // Contract for implementations:
 // - Voice ids are chosen by the sources (unique for the process, never 0). A backend creates a voice's state on
 //   its first Play and forgets it on Release; calls about an unknown voice do nothing (IsPlaying: false).
-// - Play starts `clip` from its beginning with `settings`; `settings.volume` is already the audible volume
-//   (0 when muted), clamped to [0, 1]. A non-looping voice ends by itself after the clip's length divided by
-//   its pitch, in real time: sound is not slowed by the game's time scale.
+// - Play starts `clip` from its beginning with `settings`; `settings.volume` is already clamped to [0, 1].
+//   A non-looping voice ends by itself after the clip's length divided by its pitch, in real time: sound is
+//   not slowed by the game's time scale.
 // - SetVolume and SetPitch change a voice while it plays and are kept for its next Play.
 // - All calls come from the main thread, in the frame's order; a backend may mix on its own thread.
 // The backend in use is the current world's service (see Current()); install another before building scenes,

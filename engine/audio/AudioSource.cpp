@@ -27,7 +27,7 @@ void AudioSource::SetVolume(float volume) {
   // NaN would reach the mixer as noise or silence depending on the platform; keep the last good value.
   if (std::isnan(volume)) return;
   volume_ = Mathf::Clamp01(volume);
-  AudioBackend::Current().SetVolume(voice_, AudibleVolume());
+  AudioBackend::Current().SetVolume(voice_, volume_);
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -37,17 +37,11 @@ void AudioSource::SetPitch(float pitch) {
   AudioBackend::Current().SetPitch(voice_, pitch_);
 }
 
-void AudioSource::SetMute(bool mute) {
-  if (mute == mute_) return;
-  mute_ = mute;
-  AudioBackend::Current().SetVolume(voice_, AudibleVolume());
-}
-
 void AudioSource::Play() {
   if (!clip_ || !isActiveAndEnabled()) return;
   playingLoop_ = loop_;
   playhead_.Start(Time::realtimeSinceStartupAsDouble(), pitch_);
-  AudioBackend::Current().Play(voice_, *clip_, VoiceSettings{AudibleVolume(), pitch_, loop_});
+  AudioBackend::Current().Play(voice_, *clip_, VoiceSettings{volume_, pitch_, loop_});
 }
 
 void AudioSource::Stop() { AudioBackend::Current().Stop(voice_); }

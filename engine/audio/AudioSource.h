@@ -5,8 +5,8 @@
 // - Play() starts the clip from its beginning, also when it is already playing: a source never layers two
 //   copies of its clip. Without a clip, or while the source is disabled or its object inactive, Play does
 //   nothing.
-// - volume is clamped to [0, 1]; mute silences the voice without losing the volume. Volume, pitch and mute
-//   reach a playing voice at once. loop takes effect at the next Play. A new clip stops the voice.
+// - volume is clamped to [0, 1]. Volume and pitch reach a playing voice at once. loop takes effect at the
+//   next Play. A new clip stops the voice.
 // - isPlaying() and time() follow the voice in real time (the game's time scale does not slow sound):
 //   a non-looping clip ends by itself after its length divided by |pitch|.
 // - playOnAwake: the clip starts each time the source becomes enabled and active.
@@ -32,8 +32,6 @@ class AudioSource : public Component {
   void SetPitch(float pitch);
   bool loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
-  bool mute() const { return mute_; }
-  void SetMute(bool mute);
 
   bool playOnAwake = false;
 
@@ -51,13 +49,10 @@ class AudioSource : public Component {
   void OnDestroy() override;
 
  private:
-  float AudibleVolume() const { return mute_ ? 0.f : volume_; }
-
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1;
   float pitch_ = 1;
   bool loop_ = false;
-  bool mute_ = false;
   // Loop flag of the pass now playing (loop changes wait for the next Play).
   bool playingLoop_ = false;
   VoiceId voice_;

@@ -118,14 +118,6 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetPosition(p);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(localToWorldMatrix() * Vector4(local, 1.f));
-}
-
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(worldToLocalMatrix() * Vector4(world, 1.f));
-}
-
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
   SetPosition(position() + (worldSpace ? delta : rotation() * delta));
 }

@@ -33,7 +33,6 @@ class Transform final : public Component {
   void SetLocalRotation(const Quaternion& q);
   void SetLocalScale(const Vector3& s);
   Vector3 localEulerAngles() const { return ToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
 
   // World values.
   Vector3 position() const;
@@ -53,8 +52,6 @@ class Transform final : public Component {
   // The inverse of localToWorldMatrix, kept until the pose changes (setting a child's world position
   // inverts its parent's matrix, and an arm sets a dozen siblings' positions every step).
   const Matrix4& worldToLocalMatrix() const;
-  Vector3 TransformPoint(const Vector3& local) const;
-  Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
   Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 

@@ -26,11 +26,6 @@ int LayerMask::NameToLayer(std::string_view name) {
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
-  if (layer < 0 || layer >= kLayerCount) return {};
-  return Names()[layer];
-}
-
 int LayerMask::MaskOf(std::initializer_list<std::string_view> names) {
   int mask = 0;
   for (std::string_view name : names)

@@ -21,8 +21,6 @@ struct LayerMask {
 
   // The layer of that name, or -1 when no layer has it.
   static int NameToLayer(std::string_view name);
-  // The name of a layer; "" for an unnamed layer or an index outside 0..31.
-  static std::string LayerToName(int layer);
   // The mask of the named layers; names that no layer has add nothing.
   template <class... Names>
   static int GetMask(const Names&... names) {

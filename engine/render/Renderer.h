@@ -3,8 +3,8 @@
 // point at shared assets: sharedMaterial()/sharedMaterials() hand out the assets themselves, so changing
 // them changes every renderer that shares them. material()/materials() give this renderer its own copy
 // of a slot on first use (later calls return the same copy), so a colour flash on one character leaves
-// the others alone. Assigning a material (SetSharedMaterial, SetMaterial) puts the asset itself in the
-// slot; the next material() call copies it again.
+// the others alone. Assigning a material (SetSharedMaterial) puts the asset itself in the slot; the next
+// material() call copies it again.
 // A renderer that is disabled, or whose object is inactive, is not drawn.
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
@@ -25,8 +25,6 @@ class Renderer : public Component {
   // Slot 0 as this renderer's own copy, made on first use. A renderer without any material gets a new
   // default (white) material of its own, so callers can always colour what they get.
   MaterialRef material();
-  // Same as SetSharedMaterial: the asset goes into slot 0 as it is.
-  void SetMaterial(MaterialRef material) { SetSharedMaterial(std::move(material)); }
   // Every slot as this renderer's own copy (made on first use per slot).
   std::vector<MaterialRef> materials();
   void SetMaterials(std::vector<MaterialRef> materials) { SetSharedMaterials(std::move(materials)); }

@@ -33,7 +33,6 @@ class EventLog {
   void Custom(const std::string& name, int value);
   void AppActivation();
 
-  bool IsOpen() const { return out_.is_open(); }
   const std::filesystem::path& path() const { return path_; }
 
  private:

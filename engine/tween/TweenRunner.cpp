@@ -51,13 +51,6 @@ void TweenRunner::KillAll(bool complete) {
     for (size_t i = 0, n = list->size(); i < n; ++i) (*list)[i]->Kill(complete);
 }
 
-bool TweenRunner::IsTweening(const void* target) const {
-  for (auto* list : {&tweens_, &added_})
-    for (const auto& t : *list)
-      if (target && t->IsActive() && t->targetId() == target) return true;
-  return false;
-}
-
 int TweenRunner::activeCount() const {
   int n = 0;
   for (auto* list : {&tweens_, &added_})

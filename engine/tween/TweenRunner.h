@@ -31,7 +31,6 @@ class TweenRunner final : public SceneSystem {
   // callbacks when `complete`; returns how many.
   int Kill(const void* target, bool complete = false);
   void KillAll(bool complete = false);
-  bool IsTweening(const void* target) const;
   int activeCount() const;
 
   void OnTweenStep(float deltaTime) override;

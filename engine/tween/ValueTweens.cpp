@@ -25,13 +25,4 @@ Tween& DOVirtual::Float(float from, float to, float durationSeconds, std::functi
   return TweenRunner::Active().Add(std::move(tween));
 }
 
-Tween& DOVirtual::DelayedCall(float delaySeconds, std::function<void()> callback, bool ignoreTimeScale) {
-  auto tween = std::make_unique<Tween>(0.f, nullptr, nullptr, nullptr);
-  return TweenRunner::Active()
-      .Add(std::move(tween))
-      .SetDelay(delaySeconds)
-      .SetUpdate(ignoreTimeScale)
-      .OnComplete(std::move(callback));
-}
-
 }  // namespace engine

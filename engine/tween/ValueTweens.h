@@ -13,8 +13,6 @@ Tween& DOFloat(std::function<float()> getter, std::function<void(float)> setter,
 struct DOVirtual {
   // Calls `onUpdate` with a value blended from `from` to `to` at every step (with `to` exactly at the end).
   static Tween& Float(float from, float to, float durationSeconds, std::function<void(float)> onUpdate);
-  // Calls `callback` once after `delaySeconds` (real time unless `ignoreTimeScale` is false).
-  static Tween& DelayedCall(float delaySeconds, std::function<void()> callback, bool ignoreTimeScale = true);
 };
 
 }  // namespace engine

@@ -26,22 +26,9 @@ void Slider::SetMaxValue(float v) {
   UpdateVisuals();
 }
 
-void Slider::SetWholeNumbers(bool v) {
-  if (v == wholeNumbers_) return;
-  wholeNumbers_ = v;
-  Set(value_, true);
-}
-
 float Slider::ClampValue(float v) const {
   const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
-  v = Mathf::Clamp(v, lo, hi);
-  if (wholeNumbers_) {
-    // Rounding may step just outside a range with fractional ends; stay on the whole numbers inside it
-    // (a range holding none keeps the plain clamped value).
-    const float wholeLo = std::ceil(lo), wholeHi = std::floor(hi);
-    if (wholeLo <= wholeHi) v = Mathf::Clamp(std::round(v), wholeLo, wholeHi);
-  }
-  return v;
+  return Mathf::Clamp(v, lo, hi);
 }
 
 void Slider::Set(float v, bool notify) {

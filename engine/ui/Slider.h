@@ -1,10 +1,10 @@
 #pragma once
-// A horizontal slider: a value in [minValue, maxValue], optionally whole numbers. onValueChanged runs
-// with the new value every time the value changes, whether a drag or code changed it, and only then:
-// setting the value it already holds (after clamping and rounding) runs nothing.
+// A horizontal slider: a value in [minValue, maxValue]. onValueChanged runs with the new value every time
+// the value changes, whether a drag or code changed it, and only then: setting the value it already holds
+// (after clamping) runs nothing.
 // Pressing or dragging on an interactable slider sets the value from the pointer's place along the
 // slider's own rectangle (left edge = minValue, right edge = maxValue).
-// Changing the range or wholeNumbers clamps the value again, which notifies like any other change, so
+// Changing the range clamps the value again, which notifies like any other change, so
 // set the range before the value.
 // The optional fill and handle rectangles are moved to show the value: the fill's right anchor and the
 // handle's anchors sit at the normalized value.
@@ -27,13 +27,11 @@ class Slider final : public PointerHandler {
 
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }
-  bool wholeNumbers() const { return wholeNumbers_; }
   void SetMinValue(float v);
   void SetMaxValue(float v);
-  void SetWholeNumbers(bool v);
 
   float value() const { return value_; }
-  // Clamps (and rounds with wholeNumbers); notifies when the stored value changes.
+  // Clamps; notifies when the stored value changes.
   void SetValue(float v);
   // The same without running the listeners (for restoring a value without its side effects).
   void SetValueWithoutNotify(float v);
@@ -52,7 +50,6 @@ class Slider final : public PointerHandler {
 
   float minValue_ = 0;
   float maxValue_ = 1;
-  bool wholeNumbers_ = false;
   float value_ = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // A list of callbacks that a UI control raises (a button's click, a slider's value change, an event
 // trigger entry). Listeners run in the order they were added. Invoke works on a snapshot, so a listener
-// may add or remove listeners (or destroy the control) while the event runs; changes apply next time.
+// may add listeners (or destroy the control) while the event runs; new ones run from the next time.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -16,7 +16,6 @@ class UIEvent {
   void AddListener(Listener listener) {
     if (listener) listeners_.push_back(std::move(listener));
   }
-  void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
   void Invoke(Args... args) const {

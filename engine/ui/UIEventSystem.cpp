@@ -93,8 +93,6 @@ Graphic* UIEventSystem::Raycast(Vector2 screenPoint) const {
   return hits.empty() ? nullptr : hits.front();
 }
 
-bool UIEventSystem::IsPointerOverUI() const { return Raycast(Input::state().position()) != nullptr; }
-
 SceneObject* UIEventSystem::HandlerObjectOf(SceneObject& target) {
   for (Transform* t = &target.transform(); t; t = t->parent())
     for (PointerHandler* h : t->gameObject().GetComponents<PointerHandler>())

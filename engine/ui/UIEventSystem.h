@@ -49,8 +49,6 @@ class UIEventSystem final : public SceneSystem {
   // Raycast targets under the point, the top-most first.
   std::vector<Graphic*> RaycastAll(Vector2 screenPoint) const;
   Graphic* Raycast(Vector2 screenPoint) const;
-  // Whether the pointer is over a raycast target now.
-  bool IsPointerOverUI() const;
   // The object that took the current press (null when none is held or it was destroyed).
   SceneObject* pressedObject() const { return pressed_.get(); }
 

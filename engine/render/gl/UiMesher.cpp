@@ -18,8 +18,6 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int kRadialSegments = 48;
-
 struct Corner {
   Vector2 local;
   Vector2 uv;
@@ -152,36 +150,6 @@ void UiMesher::MeshImage(const Image& image, const Matrix4& m, bool greyed, std:
         for (int i = 0; i < 3; ++i)
           PushQuad(out, m, flatten, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, LerpUv(s, {us[i], vs[j]}),
                    LerpUv(s, {us[i + 1], vs[j + 1]}), color, 0, grey);
-      return;
-    }
-    case Image::Type::Filled: {
-      const float f = image.fillAmount();
-      if (f <= 0) return;
-      if (image.fillMethod == Image::FillMethod::Horizontal) {
-        PushQuad(out, m, flatten, p0, {p0.x + r.width * f, p1.y}, s.uvMin, LerpUv(s, {f, 1}), color, 0, grey);
-      } else if (image.fillMethod == Image::FillMethod::Vertical) {
-        PushQuad(out, m, flatten, p0, {p1.x, p0.y + r.height * f}, s.uvMin, LerpUv(s, {1, f}), color, 0, grey);
-      } else {
-        // Clockwise from twelve o'clock: a fan from the centre to the rectangle's edge.
-        const Vector2 c = r.center(), half = r.size() * 0.5f;
-        auto edge = [&](float angle) {
-          const Vector2 d{std::sin(angle), std::cos(angle)};
-          const float kx = std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f;
-          const float ky = std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f;
-          const Vector2 p = c + d * std::min(kx, ky);
-          return Corner{p, LerpUv(s, {(p.x - p0.x) / r.width, (p.y - p0.y) / r.height})};
-        };
-        const Corner centre{c, LerpUv(s, {0.5f, 0.5f})};
-        const int segments = std::max(1, static_cast<int>(std::ceil(kRadialSegments * f)));
-        const float total = 2.f * Mathf::PI * f;
-        for (int i = 0; i < segments; ++i) {
-          const float a0 = total * static_cast<float>(i) / segments, a1 = total * static_cast<float>(i + 1) / segments;
-          // Thin slices keep the chord across a corner of the rectangle too short to see.
-          const float mid = (a0 + a1) * 0.5f;
-          PushTriangle(out, m, flatten, centre, edge(a0), edge(mid), color, 0, grey);
-          PushTriangle(out, m, flatten, centre, edge(mid), edge(a1), color, 0, grey);
-        }
-      }
       return;
     }
   }

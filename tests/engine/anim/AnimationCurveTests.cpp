@@ -60,7 +60,6 @@ TEST(AnimationCurve, PresetsStartAndEndOnTheirPoints) {
   };
   const Case cases[] = {
       {"Linear", AnimationCurve::Linear(0, 2, 4, 10), 0, 2, 4, 10, 1, 4},
-      {"EaseInOut", AnimationCurve::EaseInOut(1, 0, 3, 4), 1, 0, 3, 4, 2, 2},
       {"Constant", AnimationCurve::Constant(0, 1, 3), 0, 3, 1, 3, 0.5f, 3},
       {"EaseOutBack", AnimationCurve::EaseOutBack(), 0, 0, 1, 1, 0.5f, 1.0876975f},
       {"EaseInSine", AnimationCurve::EaseInSine(), 0, 0, 1, 1, 0.5f, 1.f - std::cos(Mathf::PI / 4)},
@@ -70,8 +69,6 @@ TEST(AnimationCurve, PresetsStartAndEndOnTheirPoints) {
     EXPECT_NEAR(c.curve.Evaluate(c.t1), c.v1, 1e-6f) << c.name;
     EXPECT_NEAR(c.curve.Evaluate(c.midT), c.midV, 0.01f) << c.name;
   }
-  // EaseInOut is flat at both ends: barely moved a little way in.
-  EXPECT_LT(AnimationCurve::EaseInOut(0, 0, 1, 1).Evaluate(0.05f), 0.01f);
 }
 
 TEST(AnimationCurve, EaseOutBackOvershootsThenSettlesOnOne) {

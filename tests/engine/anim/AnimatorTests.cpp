@@ -70,7 +70,7 @@ TEST(Animator, WrongTypeIsIgnoredWithOneWarning) {
   EXPECT_TRUE(log.Contains("isHolding"));
 }
 
-TEST(Animator, TriggerStaysSetUntilConsumedOrReset) {
+TEST(Animator, TriggerStaysSetUntilConsumed) {
   Fixture f;
   Animator& a = *f.anim;
   a.SetTrigger("Attack");
@@ -82,7 +82,7 @@ TEST(Animator, TriggerStaysSetUntilConsumedOrReset) {
 
   a.SetTrigger("Attack");
   a.SetTrigger("Attack");  // firing twice before anyone looks is still one trigger
-  a.ResetTrigger("Attack");
+  EXPECT_TRUE(a.ConsumeTrigger("Attack"));
   EXPECT_FALSE(a.ConsumeTrigger("Attack"));
   EXPECT_FALSE(a.ConsumeTrigger("never"));
 }
@@ -94,8 +94,6 @@ TEST(Animator, LayerWeights) {
   EXPECT_EQ(a.layerCount(), 1);
   EXPECT_EQ(a.GetLayerWeight(0), 1.f);
   EXPECT_EQ(a.AddLayer("Attack"), 1);
-  EXPECT_EQ(a.GetLayerIndex("Attack"), 1);
-  EXPECT_EQ(a.GetLayerIndex("Missing"), -1);
   struct Case {
     int layer;
     float set;
@@ -111,18 +109,6 @@ TEST(Animator, LayerWeights) {
   EXPECT_EQ(a.GetLayerWeight(2), 0.f);
   EXPECT_EQ(a.layerCount(), 2);
   EXPECT_EQ(log.lines().size(), 1u);
-}
-
-TEST(Animator, PlayRecordsTheStatePerLayer) {
-  Fixture f;
-  Animator& a = *f.anim;
-  a.AddLayer("Attack");
-  a.Play("Idle");
-  a.Play("Punch", 1);
-  a.Play("Nowhere", 5);
-  EXPECT_EQ(a.GetCurrentState(), "Idle");
-  EXPECT_EQ(a.GetCurrentState(1), "Punch");
-  EXPECT_EQ(a.GetCurrentState(5), "");
 }
 
 TEST(Animator, ParametersCanBeSetWhileDisabled) {

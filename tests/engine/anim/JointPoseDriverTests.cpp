@@ -13,6 +13,13 @@ float Angle(const Quaternion& a, const Quaternion& b) {
   return 2.f * std::acos(d) * Mathf::Rad2Deg;
 }
 
+// The rotation angle between two unit quaternions from their chord, exact near zero where acos is not.
+float ChordAngle(const Quaternion& a, const Quaternion& b) {
+  const Quaternion near = glm::dot(a, b) < 0.f ? -b : b;
+  const glm::vec4 chord(a.x - near.x, a.y - near.y, a.z - near.z, a.w - near.w);
+  return 4.f * std::asin(std::min(1.f, glm::length(chord) / 2.f));
+}
+
 // A two-arm rig: one joint per arm, a wind-up pose on each, chosen by "isLeft" on the attack layer.
 struct Rig {
   TestWorld tw;
@@ -48,6 +55,10 @@ struct Rig {
     c.boolValue = true;
     driver->AddChannel(c);
   }
+  // How far an arm has turned from rest toward its wind-up pose: 0 at rest, 1 fully wound up.
+  float WoundUp(const Transform& arm) const {
+    return ChordAngle(arm.localRotation(), rest) / ChordAngle(windUp, rest);
+  }
 };
 
 TEST(JointPoseDriver, LayerWeightAndBoolPickTheArmThatWindsUp) {
@@ -65,7 +76,7 @@ TEST(JointPoseDriver, LayerWeightAndBoolPickTheArmThatWindsUp) {
     rig.tw.Frame();
     EXPECT_NEAR(Angle(rig.right->localRotation(), rig.rest), c.rightAngleFromRest, 0.5f) << c.layerWeight << c.isLeft;
     EXPECT_NEAR(Angle(rig.left->localRotation(), rig.rest), c.leftAngleFromRest, 0.5f) << c.layerWeight << c.isLeft;
-    EXPECT_EQ(rig.driver->ChannelTarget(c.isLeft ? 1 : 0), c.layerWeight);
+    EXPECT_NEAR(rig.WoundUp(c.isLeft ? *rig.left : *rig.right), c.layerWeight, 1e-5f);
   }
 }
 
@@ -81,15 +92,15 @@ TEST(JointPoseDriver, SmoothingRateAndSpeedParameter) {
     rig.anim->SetFloat("attackSpeed", c.speed);
     rig.anim->SetLayerWeight(1, 1);
     rig.tw.Frame();
-    EXPECT_NEAR(rig.driver->ChannelWeight(0), 5.f * c.speed / 30.f, 1e-5f);
+    EXPECT_NEAR(rig.WoundUp(*rig.right), 5.f * c.speed / 30.f, 1e-5f);
     rig.tw.Frames(c.framesToFull - 2);
-    EXPECT_LT(rig.driver->ChannelWeight(0), 1.f);
+    EXPECT_LT(rig.WoundUp(*rig.right), 1.f);
     rig.tw.Frame();
-    EXPECT_NEAR(rig.driver->ChannelWeight(0), 1.f, 1e-5f);
+    EXPECT_NEAR(rig.WoundUp(*rig.right), 1.f, 1e-5f);
     EXPECT_NEAR(Angle(rig.right->localRotation(), rig.windUp), 0.f, 0.1f);
     rig.anim->SetLayerWeight(1, 0);
     rig.tw.Frames(c.framesToFull);
-    EXPECT_NEAR(rig.driver->ChannelWeight(0), 0.f, 1e-5f);
+    EXPECT_NEAR(rig.WoundUp(*rig.right), 0.f, 1e-5f);
     EXPECT_NEAR(Angle(rig.right->localRotation(), rig.rest), 0.f, 0.1f);
   }
 }
@@ -101,60 +112,60 @@ TEST(JointPoseDriver, TriggerStartsAPulseAndIsConsumedOnceForAllItsChannels) {
   c.triggerParameter = "Attack";
   c.pulseSeconds = 0.1f;
   c.speedParameter = "attackSpeed";
-  const int a = rig.driver->AddChannel(c);
+  rig.driver->AddChannel(c);  // winds up the right arm
   c.pose = "leftWindUp";
-  const int b = rig.driver->AddChannel(c);
+  rig.driver->AddChannel(c);  // and the left
   rig.anim->SetFloat("attackSpeed", 1.f);
   rig.tw.Frame();
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 0.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 0.f, 1e-6f);
 
   rig.anim->SetTrigger("Attack");
   rig.tw.Frame();
   EXPECT_FALSE(rig.anim->GetTrigger("Attack"));
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 1.f);
-  EXPECT_EQ(rig.driver->ChannelWeight(b), 1.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 1.f, 1e-6f);
+  EXPECT_NEAR(rig.WoundUp(*rig.left), 1.f, 1e-6f);
   rig.tw.Frames(2);
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 1.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 1.f, 1e-6f);
   rig.tw.Frame();  // 0.1 s of pulse are over
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 0.f);
-  EXPECT_EQ(rig.driver->ChannelWeight(b), 0.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 0.f, 1e-6f);
+  EXPECT_NEAR(rig.WoundUp(*rig.left), 0.f, 1e-6f);
 
   // At twice the speed the same pulse lasts half as long: 0.05 s, two frames instead of three.
   rig.anim->SetFloat("attackSpeed", 2.f);
   rig.anim->SetTrigger("Attack");
   rig.tw.Frames(2);
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 1.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 1.f, 1e-6f);
   rig.tw.Frame();
-  EXPECT_EQ(rig.driver->ChannelWeight(a), 0.f);
+  EXPECT_NEAR(rig.WoundUp(*rig.right), 0.f, 1e-6f);
 }
 
 TEST(JointPoseDriver, FrozenWhileTheAnimatorIsDisabledOrTimeStands) {
   Rig rig(5.f);
   rig.anim->SetLayerWeight(1, 1);
   rig.tw.Frames(2);
-  const float weight = rig.driver->ChannelWeight(0);
+  const float weight = rig.WoundUp(*rig.right);
   const Quaternion pose = rig.right->localRotation();
   ASSERT_GT(weight, 0.f);
 
   rig.anim->SetEnabled(false);
   rig.anim->SetTrigger("Attack");
   rig.tw.Frames(5);
-  EXPECT_EQ(rig.driver->ChannelWeight(0), weight);
+  EXPECT_EQ(rig.WoundUp(*rig.right), weight);
   EXPECT_EQ(rig.right->localRotation(), pose);
   EXPECT_TRUE(rig.anim->GetTrigger("Attack"));  // nobody consumed it
 
   rig.anim->SetEnabled(true);
   Time::SetTimeScale(0);
   rig.tw.Frames(5);
-  EXPECT_EQ(rig.driver->ChannelWeight(0), weight);
+  EXPECT_EQ(rig.WoundUp(*rig.right), weight);
 
   Time::SetTimeScale(1);
   rig.anim->speed = 0;
   rig.tw.Frames(5);
-  EXPECT_EQ(rig.driver->ChannelWeight(0), weight);
+  EXPECT_EQ(rig.WoundUp(*rig.right), weight);
   rig.anim->speed = 1;
   rig.tw.Frame();
-  EXPECT_GT(rig.driver->ChannelWeight(0), weight);
+  EXPECT_GT(rig.WoundUp(*rig.right), weight);
 }
 
 TEST(JointPoseDriver, FloatParameterScalesAndLaterChannelsOverride) {

@@ -97,7 +97,7 @@ TEST(AudioSource, TimeWrapsForLoopsAndFollowsPitchChanges) {
   EXPECT_FLOAT_EQ(source.time(), 0.f);
 }
 
-TEST(AudioSource, VolumeIsClampedAndMuteSilencesWithoutLosingIt) {
+TEST(AudioSource, VolumeIsClampedAndReachesThePlayingVoice) {
   TestWorld tw;
   tw.EmptyScene();
   auto& backend = tw.audio();
@@ -113,15 +113,10 @@ TEST(AudioSource, VolumeIsClampedAndMuteSilencesWithoutLosingIt) {
   source.SetVolume(0.6f);
   source.Play();
   EXPECT_FLOAT_EQ(backend.LastVolume(source.voice()), 0.6f);
-  source.SetMute(true);
-  EXPECT_FLOAT_EQ(backend.LastVolume(source.voice()), 0.f);
-  EXPECT_FLOAT_EQ(source.volume(), 0.6f);
   source.SetVolume(0.2f);
-  EXPECT_FLOAT_EQ(backend.LastVolume(source.voice()), 0.f) << "muted stays silent";
-  source.Play();
-  EXPECT_FLOAT_EQ(backend.CallsOf(Kind::Play).back().volume, 0.f);
-  source.SetMute(false);
   EXPECT_FLOAT_EQ(backend.LastVolume(source.voice()), 0.2f);
+  source.Play();
+  EXPECT_FLOAT_EQ(backend.CallsOf(Kind::Play).back().volume, 0.2f);
 }
 
 TEST(AudioSource, PlayNeedsAClipAndAnActiveEnabledSource) {

@@ -121,7 +121,7 @@ TEST(Transform, WorldSetsFollowTheParentAfterItMoves) {
     child.transform().SetPosition({5, 5, 5});
     ExpectNear(child.transform().localPosition(), change.expectedLocal);
     ExpectNear(child.transform().position(), {5, 5, 5});
-    ExpectNear(parent.transform().InverseTransformPoint({5, 5, 5}), change.expectedLocal);
+    ExpectNear(Vector3(parent.transform().worldToLocalMatrix() * Vector4(5, 5, 5, 1)), change.expectedLocal);
   }
 }
 

@@ -21,10 +21,6 @@ TEST(Layers, NamesAndMasks) {
   EXPECT_EQ(LayerMask::NameToLayer("Enemy"), kEnemyLayer);
   EXPECT_EQ(LayerMask::NameToLayer("Nothing"), -1);
   EXPECT_EQ(LayerMask::NameToLayer(""), -1);
-  EXPECT_EQ(LayerMask::LayerToName(kEnemyLayer), "Enemy");
-  EXPECT_EQ(LayerMask::LayerToName(1), "");
-  EXPECT_EQ(LayerMask::LayerToName(32), "");
-  EXPECT_EQ(LayerMask::LayerToName(-1), "");
   EXPECT_EQ(LayerMask::GetMask("Default", "Enemy"), 1 | (1 << kEnemyLayer));
   EXPECT_EQ(LayerMask::GetMask("UI", "Nothing"), 1 << 5);
   EXPECT_EQ(LayerMask::GetMask(), 0);

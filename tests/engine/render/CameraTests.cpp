@@ -91,7 +91,8 @@ TEST(Camera, ConversionsRoundTrip) {
       cam.orthographic = ortho;
       cam.orthographicSize = 3;
       for (const Vector3& local : worldPoints) {
-        const Vector3 world = cam.transform().TransformPoint(local);  // in front of the camera
+        // In front of the camera.
+        const Vector3 world = Vector3(cam.transform().localToWorldMatrix() * Vector4(local, 1));
         const Vector3 vp = cam.WorldToViewportPoint(world);
         EXPECT_NEAR(vp.z, local.z, kEps) << "z is the depth along the forward axis";
         ExpectNear(cam.ViewportToWorldPoint(vp), world, 1e-3f);

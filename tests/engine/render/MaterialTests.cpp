@@ -70,7 +70,7 @@ TEST(Renderer, MaterialIsAPrivateCopyMadeOnFirstUse) {
 
   // Assigning an asset puts the asset itself in the slot; the next material() copies it again.
   auto grey = std::make_shared<Material>("grey", Color(0.5f, 0.5f, 0.5f, 1));
-  bodies.a->SetMaterial(grey);
+  bodies.a->SetSharedMaterial(grey);
   EXPECT_EQ(bodies.a->sharedMaterial(), grey);
   MaterialRef ownGrey = bodies.a->material();
   EXPECT_NE(ownGrey, grey);

@@ -110,7 +110,6 @@ TEST(EventLog, AFileThatCannotBeOpenedLogsOneLineAndTheGameGoesOn) {
   for (const auto& path : {tw.tempDir(), fifo}) {
     Log::Capture capture;
     EventLog log(path);
-    EXPECT_FALSE(log.IsOpen());
     log.LevelStarted(1);
     log.AppActivation();
     ASSERT_EQ(capture.lines().size(), 1u);

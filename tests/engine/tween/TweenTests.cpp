@@ -1,3 +1,4 @@
+#include "engine/tween/MaterialTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/tween/ValueTweens.h"
@@ -150,7 +151,7 @@ TEST(Tween, DOKillEndsOnlyTheTweensOfThatTarget) {
   DOMoveX(other.transform(), 5.f, 0.5f);
   f.tw.Frame();
   EXPECT_EQ(DOKill(f.t()), 2);
-  EXPECT_FALSE(TweenRunner::Of(f.tw.scene()).IsTweening(&f.t()));
+  EXPECT_EQ(DOKill(f.t()), 0) << "nothing of that target is left tweening";
   const Vector3 where = f.t().position();
   f.tw.Frames(20);
   EXPECT_EQ(f.t().position(), where);
@@ -227,24 +228,6 @@ TEST(Tween, DelayWaitsThenStartsFromWhereTheTargetIsThen) {
   EXPECT_EQ(f.t().position().x, 10.f);
 }
 
-TEST(Tween, DelayedCallRunsOnceAfterItsDelayOnRealTimeByDefault) {
-  Fixture f;
-  int real = 0, scaled = 0;
-  Time::SetTimeScale(0.f);
-  DOVirtual::DelayedCall(0.2f, [&] { ++real; });
-  DOVirtual::DelayedCall(0.2f, [&] { ++scaled; }, false);
-  f.tw.Frames(5);
-  EXPECT_EQ(real, 0);
-  f.tw.Frame();
-  EXPECT_EQ(real, 1);
-  f.tw.Frames(20);
-  EXPECT_EQ(real, 1);
-  EXPECT_EQ(scaled, 0);
-  Time::SetTimeScale(1.f);
-  f.tw.Frames(6);
-  EXPECT_EQ(scaled, 1);
-}
-
 TEST(Tween, VirtualFloatReportsEveryStepAndEndsOnTheEndValue) {
   Fixture f;
   std::vector<float> seen;
@@ -310,11 +293,13 @@ TEST(Tween, CurveEaseMayOvershootAndStillEndsOnTheTarget) {
 
 TEST(Tween, SceneUnloadEndsRunningTweensSilently) {
   int callbacks = 0;
+  auto flashed = std::make_shared<Material>("flashed");
   TestWorld tw;
   tw.LoadScene([&](Scene& s) {
     SceneObject& o = s.CreateObject("o");
     DOMoveX(o.transform(), 1.f, 1.f).OnComplete([&] { ++callbacks; });
-    DOVirtual::DelayedCall(0.5f, [&] { ++callbacks; });
+    // A material outlives the scene: only the unload can end its tween.
+    DOColor(flashed, Color::Red(), 0.5f).OnComplete([&] { ++callbacks; });
   });
   tw.Frames(3);
   tw.LoadScene([](Scene&) {}, 2);

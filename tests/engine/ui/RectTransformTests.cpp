@@ -168,7 +168,7 @@ TEST(RectTransform, ContainsHonoursScaleRotationAndEdges) {
     rt.transform().SetLocalScale({2, 2, 1});
     EXPECT_EQ(rt.Contains(c.point), c.scaled);
     rt.transform().SetLocalScale({1, 1, 1});
-    rt.transform().SetLocalEulerAngles({0, 0, 90});
+    rt.transform().SetLocalRotation(Euler(0, 0, 90));
     EXPECT_EQ(rt.Contains(c.point), c.turned);
   }
   rt.transform().SetLocalScale({0, 0, 0});

@@ -34,29 +34,23 @@ class SliderTest : public testing::Test {
   std::vector<float> heard;
 };
 
-TEST_F(SliderTest, SetValueClampsRoundsAndNotifiesOnlyOnChange) {
+TEST_F(SliderTest, SetValueClampsAndNotifiesOnlyOnChange) {
   struct Case {
     float min, max;
-    bool whole;
     float start, set;
     float expected;
     bool notified;
   };
   const Case cases[] = {
-      {0, 1, false, 0, 0.5f, 0.5f, true},  {0, 1, false, 0.5f, 0.5f, 0.5f, false},
-      {0, 1, false, 0, 1.7f, 1, true},     {0, 1, false, 1, 3, 1, false},  // clamped to what it holds
-      {0, 1, false, 0.2f, -4, 0, true},    {-100, 100, false, 0, -37, -37, true},
-      {0, 99, false, 20, -37, 0, true},    {0, 10, true, 0, 3.4f, 3, true},
-      {0, 10, true, 3, 3.4f, 3, false},    {0, 10, true, 3, 3.6f, 4, true},
-      {0, 10, true, 0, 12.6f, 10, true},   {0.5f, 2.5f, true, 1, 0.6f, 1, false},  // whole numbers stay inside
-      {0, 1, false, 0.3f, NAN, 0.3f, false},
+      {0, 1, 0, 0.5f, 0.5f, true},  {0, 1, 0.5f, 0.5f, 0.5f, false},
+      {0, 1, 0, 1.7f, 1, true},     {0, 1, 1, 3, 1, false},  // clamped to what it holds
+      {0, 1, 0.2f, -4, 0, true},    {-100, 100, 0, -37, -37, true},
+      {0, 99, 20, -37, 0, true},    {0, 1, 0.3f, NAN, 0.3f, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "range " << c.min << ".." << c.max << (c.whole ? " whole" : "") << ", "
-                                    << c.start << " -> " << c.set);
+    SCOPED_TRACE(testing::Message() << "range " << c.min << ".." << c.max << ", " << c.start << " -> " << c.set);
     slider->SetMinValue(c.min);
     slider->SetMaxValue(c.max);
-    slider->SetWholeNumbers(c.whole);
     slider->SetValueWithoutNotify(c.start);
     heard.clear();
     slider->SetValue(c.set);
@@ -71,16 +65,12 @@ TEST_F(SliderTest, SetValueClampsRoundsAndNotifiesOnlyOnChange) {
 
 TEST_F(SliderTest, EveryListenerHearsEachChangeOnce) {
   std::vector<std::string> order;
-  slider->onValueChanged.RemoveAllListeners();
   slider->onValueChanged.AddListener([&](float v) { order.push_back(fmt::format("first {}", v)); });
   slider->onValueChanged.AddListener([&](float v) { order.push_back(fmt::format("second {}", v)); });
   slider->SetValue(0.25f);
   slider->SetValue(0.25f);
   slider->SetValue(1);
   EXPECT_EQ(order, (std::vector<std::string>{"first 0.25", "second 0.25", "first 1", "second 1"}));
-  slider->onValueChanged.RemoveAllListeners();
-  slider->SetValue(0);
-  EXPECT_EQ(order.size(), 4u);
 }
 
 TEST_F(SliderTest, NarrowingTheRangeReclampsAndNotifies) {
@@ -134,16 +124,6 @@ TEST_F(SliderTest, NonInteractableSliderIgnoresThePointer) {
   EXPECT_TRUE(heard.empty());
   slider->SetValue(0.5f);  // code still may
   EXPECT_EQ(heard, std::vector<float>{0.5f});
-}
-
-TEST_F(SliderTest, WholeNumberDragSnaps) {
-  slider->SetMaxValue(4);
-  slider->SetWholeNumbers(true);
-  Press(tw, 100 + 400 * 0.3f, 120);  // 1.2 -> 1
-  EXPECT_EQ(slider->value(), 1);
-  DragTo(tw, 100 + 400 * 0.35f, 120);  // 1.4 -> still 1: no notification
-  DragTo(tw, 100 + 400 * 0.4f, 120);   // 1.6 -> 2
-  EXPECT_EQ(heard, (std::vector<float>{1, 2}));
 }
 
 TEST_F(SliderTest, FillAndHandleShowTheValue) {

@@ -41,14 +41,15 @@ Box LabelBox(const Text& label) {
   const UIRect r = label.rectTransform().rect();
   Box box;
   for (Vector2 corner : {r.min(), r.max(), Vector2(r.x, r.y + r.height), Vector2(r.x + r.width, r.y)})
-    box.Add(label.transform().TransformPoint(Vector3(corner, 0)));
+    box.Add(Vector3(label.transform().localToWorldMatrix() * Vector4(corner, 0, 1)));
   return box;
 }
 
 Box MeshBox(const MeshRenderer& mesh) {
   Box box;
   for (float x : {-0.5f, 0.5f})
-    for (float y : {-0.5f, 0.5f}) box.Add(mesh.transform().TransformPoint(Vector3(x, y, 0) * mesh.size));
+    for (float y : {-0.5f, 0.5f})
+      box.Add(Vector3(mesh.transform().localToWorldMatrix() * Vector4(Vector3(x, y, 0) * mesh.size, 1)));
   return box;
 }
 

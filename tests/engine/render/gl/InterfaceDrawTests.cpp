@@ -69,17 +69,6 @@ TEST_F(GlRendererTest, AScrollViewShowsItsRowsOnlyInsideItsViewport) {
   EXPECT_EQ(renderer->lastFrame().drawCalls, 1);
 }
 
-TEST_F(GlRendererTest, FilledImageShowsOnlyItsFraction) {
-  Canvas& canvas = MakeCanvas();
-  Image& bar = MakeImage(canvas, {0, 0, kWidth, kHeight}, Color::White());
-  bar.type = Image::Type::Filled;
-  bar.fillMethod = Image::FillMethod::Horizontal;
-  bar.SetFillAmount(0.25f);
-  Draw();
-  ExpectNear(At(20, 60), {255, 255, 255}, 1, "filled part");
-  ExpectNear(At(60, 60), {0, 0, 0}, 1, "unfilled part (no camera: black)");
-}
-
 TEST_F(GlRendererTest, ImagesOfANonInteractableButtonAreGrey) {
   Canvas& canvas = MakeCanvas();
   Image& live = MakeImage(canvas, {0, 0, kWidth / 2, kHeight}, Color::Red());
