@@ -4,6 +4,11 @@
 # -Wshadow-uncaptured-local is the nearest: a local hiding a local, not a member).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(FISTLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # GCC 12 at -O3 reports overlapping copies inside std::string that cannot happen (its bug 105329: the
+  # inliner's impossible size ranges), and which call sites it picks moves with every change of inlining.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND FISTLINE_WARNINGS -Wno-restrict)
+  endif()
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(FISTLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wnon-virtual-dtor)
 else()
