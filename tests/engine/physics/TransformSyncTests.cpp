@@ -133,9 +133,7 @@ TEST(SyncCache, ABodyThatLeavesHandsItsCollidersToTheBodyAbove) {
   TriggerLog log;
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone");
-  Box(zone, {1, 1, 1}, true);
-  Record(zone, log);
+  ZoneAndMovers(scene, log, 0, 0, {1, 1, 1});
   auto& holder = Spawn(scene, "holder", {10, 0, 0});
   Body(holder, true);
   auto& inner = Spawn(scene, "inner", {10, 0, 0}, &holder.transform());
