@@ -78,6 +78,14 @@ struct Obstacle {
   float worth;
 };
 
+// What lies outside the look-ahead scores nothing, so it is left out of the list the candidates are weighed
+// against: a dense track has most of its objects out of sight, and every candidate line walks the list.
+bool InSight(float dz) { return !(dz < -kBehindMargin || dz > kLookAhead); }
+
+void AddInSight(std::vector<Obstacle>& out, const Obstacle& o) {
+  if (InSight(o.dz)) out.push_back(o);
+}
+
 float GateWorth(const Multiplier& gate) {
   const float v = static_cast<float>(gate.textValue);
   switch (gate.Doorstate) {
@@ -107,7 +115,7 @@ void Collect(const std::vector<engine::Ref<T>>& objects, const engine::Vector3& 
     const T* object = StillComing(ref);
     if (!object) continue;
     const engine::Vector3 p = object->transform().position();
-    out.push_back({p.x, p.z - player.z, halfWidth, worth});
+    AddInSight(out, {p.x, p.z - player.z, halfWidth, worth});
   }
 }
 
@@ -325,7 +333,7 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
     const Multiplier* gate = StillComing(ref);
     if (!gate) continue;
     const engine::Vector3 p = gate->transform().position();
-    ahead.push_back({p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
+    AddInSight(ahead, {p.x, p.z - player.z, kGateHalfWidth, GateWorth(*gate)});
   }
   Collect(index.bombs, player, kBombHalfWidth, kBombWorth, ahead);
   Collect(index.gold, player, kGoldHalfWidth, kGoldPickupWorth, ahead);
@@ -353,7 +361,7 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
       const engine::Vector3 p = cube->transform().position();
       const float dz = p.z - player.z;
       if (ref == givingWayTo_) {
-        ahead.push_back({p.x, dz, kGiveWayHalfWidth, kBombWorth});
+        AddInSight(ahead, {p.x, dz, kGiveWayHalfWidth, kBombWorth});
         continue;
       }
       // Whatever its lane, a cube in front of the character is one the arms may be holding off.
@@ -361,7 +369,7 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
         nearest = &ref;
         nearestDz = dz;
       }
-      if (std::fabs(p.x - *cubeLane_) < kSameLane) ahead.push_back({p.x, dz, kCubeHalfWidth, kCubeWorth});
+      if (std::fabs(p.x - *cubeLane_) < kSameLane) AddInSight(ahead, {p.x, dz, kCubeHalfWidth, kCubeWorth});
     }
     WatchHeldOff(nearest, nearestDz);
   }
@@ -372,7 +380,6 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
   for (float x = lo; x <= hi + 1e-4f; x += kCandidateStep) {
     float score = -kMoveCost * std::fabs(x - player.x);
     for (const Obstacle& o : ahead) {
-      if (o.dz < -kBehindMargin || o.dz > kLookAhead) continue;
       const float off = std::fabs(x - o.x);
       if (off > o.halfWidth) continue;
       const float aim = o.worth > 0 ? 1.f - kCentreBias * off / o.halfWidth : 1.f;

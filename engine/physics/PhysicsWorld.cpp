@@ -176,7 +176,9 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
   r.haveDead = true;
   ++r.deadCount;
   r.dynamicsDirty = true;
-  ++r.bodyEpoch;
+  // The epoch stays: only the body's own members could find another body now, and each was detached above,
+  // which sends it through the full check. Moving the epoch would send every collider there, and a level
+  // that collects a pickup every frame would check them all in full every step.
   state.world = nullptr;
   state.entry = nullptr;
 }

@@ -142,7 +142,7 @@ struct Registry {
   std::unordered_map<const Transform*, BodyEntry*> bodyByTransform;  // lookups only
   size_t liveColliders = 0;
   uint64_t nextId = 1;
-  uint64_t bodyEpoch = 1;
+  uint64_t bodyEpoch = 1;  // moves on when a body joins (one that leaves detaches its members instead)
   bool haveDead = false;
   size_t deadCount = 0;  // colliders and bodies that left since the last compaction
   uint64_t attachSerial = 0;  // moves on whenever a collider takes or leaves a representation

@@ -126,3 +126,30 @@ TEST(SyncCache, DestroyingMostBodiesKeepsTheRestFollowingAndTheirPairs) {
                                        "zone.Stay(m260)"};
   for (const std::string& line : log.lines) EXPECT_TRUE(expected.count(line)) << line;
 }
+
+// A body that leaves hands its colliders to the body above it; the colliders of other bodies, whose checks
+// it does not redo, keep following their own.
+TEST(SyncCache, ABodyThatLeavesHandsItsCollidersToTheBodyAbove) {
+  TriggerLog log;
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  ZoneAndMovers(scene, log, 0, 0, {1, 1, 1});
+  auto& holder = Spawn(scene, "holder", {10, 0, 0});
+  Body(holder, true);
+  auto& inner = Spawn(scene, "inner", {10, 0, 0}, &holder.transform());
+  auto& innerBody = Body(inner, true);
+  Box(inner);
+  auto& bystander = Spawn(scene, "bystander", {20, 0, 0});
+  Body(bystander, true);
+  Box(bystander);
+  tw.Frames(2);
+  Destroy(innerBody);
+  tw.Frames(2);
+  holder.transform().SetPosition({0, 0, 0});
+  tw.Frames(1);
+  EXPECT_EQ(log.Count("zone.Enter(holder)") + log.Count("zone.Enter(inner)"), 1u);
+  holder.transform().SetPosition({10, 0, 0});
+  bystander.transform().SetPosition({0, 0, 0});
+  tw.Frames(1);
+  EXPECT_EQ(log.Count("zone.Enter(bystander)"), 1u);
+}
