@@ -101,7 +101,14 @@ for _ in $(seq 100); do
 done
 above "$(stat start standard_deviation)" 0.05 || fail "the start screen stays blank"
 # The first frames still fill in (the upgrade buttons, the gates, the era labels), slowly on a busy machine:
-# the start screen the later checks compare with is one that two shots in a row agree on.
+# the start screen the later checks compare with is one that two shots in a row agree on, taken once the
+# program has drawn 30 frames (it numbers each drawn frame in its label log). Under an emulator one frame can
+# take longer than the gap between two shots, so two equal shots alone do not say the screen is done.
+for _ in $(seq 480); do
+  drawn=$(tail -n 1 "$tmp/labels.txt" 2>/dev/null | cut -d' ' -f1)
+  [ "${drawn:-0}" -ge 30 ] 2>/dev/null && break
+  sleep 0.25
+done
 for _ in $(seq 120); do
   sleep 0.25
   cp "$tmp/start.png" "$tmp/start-before.png"
