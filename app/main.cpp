@@ -89,9 +89,9 @@ struct RegisteredScenes {
 };
 
 // The sprite catalogue comes by value: the worker gets its own copy and nothing the window thread uses.
-RegisteredScenes RegisterScenes(std::filesystem::path assets, std::optional<SpriteCatalog> sprites) {
+RegisteredScenes RegisterScenes(std::filesystem::path assets, SpriteCatalog sprites) {
   RegisteredScenes registered;
-  registered.assets = RegisterGameScenes(registered.scenes, assets, sprites ? &*sprites : nullptr);
+  registered.assets = RegisterGameScenes(registered.scenes, assets, sprites);
   return registered;
 }
 
@@ -190,16 +190,15 @@ int main(int argc, char* argv[]) {
   app::InstallGameServices(options.eventsPath);
 
   const std::filesystem::path assets = FindAssets(options.assetsPath);
-  // The window's renderer paints the game's pictures while the window opens, so their small file is read
-  // first; the scenes then check their sprite names against the same catalogue.
-  std::optional<SpriteCatalog> sprites;
-  if (windowed) {
-    try {
-      sprites = SpriteCatalog::Load(assets / "data" / "sprites.json");
-    } catch (const AssetError& e) {
-      std::cerr << "fistline: " << e.what() << "\n";
-      return 2;
-    }
+  // The sprite catalogue, a small file, is read first in every run: a window's renderer paints the game's
+  // pictures from it while the window opens, and the scenes check their sprite names against it, with or
+  // without a window.
+  SpriteCatalog sprites;
+  try {
+    sprites = SpriteCatalog::LoadFrom(assets);
+  } catch (const AssetError& e) {
+    std::cerr << "fistline: " << e.what() << "\n";
+    return 2;
   }
   // The level files are read and checked on a worker while the window opens. The worker fills a scene list
   // of its own and reaches nothing of the world, which the window meanwhile gives its screen size and services.
@@ -218,7 +217,7 @@ int main(int argc, char* argv[]) {
       std::cerr << labelLogProblem;
       return 2;
     }
-    if (!window->Open(world, options, assets.string(), programCache.string(), sprites->sheet)) {
+    if (!window->Open(world, options, assets.string(), programCache.string(), sprites.sheet)) {
       std::cerr << "fistline: cannot open a window (see the line above); --headless runs without one\n";
       return 1;  // the futures wait for their workers as they go
     }

@@ -10,6 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SpriteCatalog.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,7 @@ struct HeadlessGame {
     engine::RecordingHaptics::Install();
     engine::RecordingSocialSdk::Install();
     engine::RecordingNumberPopup::Install();
-    RegisterGameScenes(world.scenes(), assets);
+    RegisterGameScenes(world.scenes(), assets, SpriteCatalog::LoadFrom(assets));
   }
 };
 

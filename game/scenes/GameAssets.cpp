@@ -17,11 +17,11 @@ void CheckSprite(const SpriteCatalog& sprites, const std::filesystem::path& file
 
 }  // namespace
 
-std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& assetsDir, const SpriteCatalog* sprites) {
+std::shared_ptr<const GameAssets> GameAssets::Load(const std::filesystem::path& assetsDir, const SpriteCatalog& sprites) {
   namespace fs = std::filesystem;
   auto assets = std::make_shared<GameAssets>();
   assets->dir = assetsDir;
-  assets->sprites = sprites ? *sprites : SpriteCatalog::Load(assetsDir / "data" / "sprites.json");
+  assets->sprites = sprites;
   const fs::path screenFile = assetsDir / "data" / "levelScreen.json";
   assets->levelScreen = LevelScreenConfig::Load(screenFile);
   assets->sounds = SoundCatalog::Load(assetsDir / "data" / "sounds.json");

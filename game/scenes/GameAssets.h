@@ -33,8 +33,7 @@ struct GameAssets {
   std::vector<LevelData> levels;  // levels[k - 1] is assets/levels/levelK.json
 
   // Throws AssetError naming the file, the field and what was expected. Every sprite a data file names must
-  // be one of the sprite catalogue's. `sprites`, when given, is assets/data/sprites.json already loaded (the
-  // window's renderer needed it first).
-  static std::shared_ptr<const GameAssets> Load(const std::filesystem::path& assetsDir,
-                                                const SpriteCatalog* sprites = nullptr);
+  // be one of `sprites`, the catalogue the renderer draws (SpriteCatalog::LoadFrom(assetsDir), read by the
+  // caller: a window paints it before the other files are read).
+  static std::shared_ptr<const GameAssets> Load(const std::filesystem::path& assetsDir, const SpriteCatalog& sprites);
 };

@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir,
-                                                     const SpriteCatalog* sprites) {
+                                                     const SpriteCatalog& sprites) {
   DefineGameLayers();
   std::shared_ptr<const GameAssets> assets = GameAssets::Load(assetsDir, sprites);
   const int levelCount = assets->levelScreen.levelCountOfGame;

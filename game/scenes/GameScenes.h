@@ -12,6 +12,7 @@ class SceneRegistry;
 struct GameAssets;
 class SpriteCatalog;
 
-// Returns the assets the scenes are built from. `sprites`: the sprite catalogue when it is already loaded.
+// Returns the assets the scenes are built from. `sprites`: the catalogue the renderer draws, which every
+// sprite name in the data files and the built screens is checked against.
 std::shared_ptr<const GameAssets> RegisterGameScenes(engine::SceneRegistry& scenes, const std::filesystem::path& assetsDir,
-                                                     const SpriteCatalog* sprites = nullptr);
+                                                     const SpriteCatalog& sprites);

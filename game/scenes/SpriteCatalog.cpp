@@ -113,6 +113,10 @@ SpriteCatalog SpriteCatalog::Load(const std::filesystem::path& file) {
   return Read(AssetNode(json, file.string(), ""));
 }
 
+SpriteCatalog SpriteCatalog::LoadFrom(const std::filesystem::path& assetsDir) {
+  return Load(assetsDir / "data" / "sprites.json");
+}
+
 SpriteCatalog SpriteCatalog::Read(const AssetNode& root) {
   root.OnlyKeys({"sprites"});
   SpriteCatalog catalog;

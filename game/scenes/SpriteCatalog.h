@@ -22,6 +22,7 @@ class SpriteCatalog {
 
   // Throws AssetError naming the file, the field and what was expected.
   static SpriteCatalog Load(const std::filesystem::path& file);
+  static SpriteCatalog LoadFrom(const std::filesystem::path& assetsDir);  // its data/sprites.json
   static SpriteCatalog Read(const AssetNode& root);  // the file already parsed
 
  private:

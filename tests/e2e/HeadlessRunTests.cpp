@@ -180,31 +180,59 @@ TEST(HeadlessRun, AStopSignalAtStartUpEndsTheRunCleanly) {
   }
 }
 
+// Each spoiled copy of the shipped assets stops a headless run before its first frame, with the file and the
+// field named. A number past a double's range aborted the program (exit 134) with the JSON library's own
+// message; the sprite names are checked against the catalogue with or without a window.
 TEST(HeadlessRun, ABadAssetFileStopsWithTheFileAndField) {
-  Sandbox box;
-  const fs::path assets = box.dir / "assets";
-  fs::copy(FISTLINE_ASSETS_DIR, assets, fs::copy_options::recursive);
-  std::ofstream(assets / "levels" / "level2.json") << R"({"player":[0,0,0],"target":[0,1],"finishZone":[0,0,9],
-      "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})";
-  const auto r = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("level2.json"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("'target'"), std::string::npos) << r.output;
-
-  // A number past a double's range aborted the program (exit 134) with the JSON library's own message.
-  std::ofstream(assets / "levels" / "level2.json") << R"({"player":[0,0,0],"target":[0,1,4],"finishZone":[0,0,1e400],
-      "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})";
-  const auto huge = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
-  EXPECT_EQ(huge.exitCode, 2) << huge.output;
-  EXPECT_NE(huge.output.find("level2.json: field 'finishZone[2]': expected a number within range"), std::string::npos)
-      << huge.output;
-
-  fs::remove(assets / "levels" / "level5.json");
-  fs::copy(FISTLINE_ASSETS_DIR "/levels/level2.json", assets / "levels" / "level2.json",
-           fs::copy_options::overwrite_existing);
-  const auto r2 = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
-  EXPECT_EQ(r2.exitCode, 2);
-  EXPECT_NE(r2.output.find("levelCountOfGame"), std::string::npos) << r2.output;
+  using Spoil = std::function<void(const fs::path& assets)>;
+  const auto write = [](std::string file, std::string text) -> Spoil {
+    return [=](const fs::path& assets) { std::ofstream(assets / file, std::ios::trunc) << text; };
+  };
+  const auto replace = [](std::string file, std::string from, std::string to) -> Spoil {
+    return [=](const fs::path& assets) {
+      std::ifstream in(assets / file, std::ios::binary);
+      std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << file << " no longer holds " << from;
+      text.replace(at, from.size(), to);
+      std::ofstream(assets / file, std::ios::binary | std::ios::trunc) << text;
+    };
+  };
+  struct Case {
+    const char* what;
+    Spoil spoil;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"a level's target of two numbers",
+       write("levels/level2.json", R"({"player":[0,0,0],"target":[0,1],"finishZone":[0,0,9],
+          "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})"),
+       {"level2.json", "'target'"}},
+      {"a number past a double's range",
+       write("levels/level2.json", R"({"player":[0,0,0],"target":[0,1,4],"finishZone":[0,0,1e400],
+          "buffPath":[{"position":[0,1,1]},{"position":[0,1,0]}]})"),
+       {"level2.json: field 'finishZone[2]': expected a number within range"}},
+      {"a level file missing", [](const fs::path& assets) { fs::remove(assets / "levels" / "level5.json"); },
+       {"levelCountOfGame"}},
+      {"a data file naming a sprite the catalogue does not draw", replace("data/years.json", "\"era3\"", "\"era99\""),
+       {"data/years.json: field 'handsSprite[3]': expected the name of a sprite in sprites.json", "\"era99\""}},
+      {"the catalogue without a sprite a data file names",
+       replace("data/sprites.json", "\"name\": \"era3\"", "\"name\": \"eraThree\""),
+       {"data/years.json: field 'handsSprite[3]': expected the name of a sprite in sprites.json"}},
+      {"a catalogue that is itself wrong", replace("data/sprites.json", "\"name\": \"era3\"", "\"name\": \"white\""),
+       {"data/sprites.json: field 'sprites[", "a name other than the renderer's own \"white\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    const fs::path assets = box.dir / "assets";
+    fs::copy(FISTLINE_ASSETS_DIR, assets, fs::copy_options::recursive);
+    c.spoil(assets);
+    const auto r = box.Run("", {"--assets", assets.string(), "--seconds", "1"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    for (const std::string& mention : c.mentions)
+      EXPECT_NE(r.output.find(mention), std::string::npos) << "output was: " << r.output;
+  }
 }
 
 TEST(HeadlessRun, ACorruptSaveFileIsMovedAsideAndTheGameStarts) {

@@ -44,6 +44,17 @@ TestTrack::TestTrack(std::vector<Vector3> path, std::vector<float> rolls) {
   coins.type = CurrencyTypes::Coins;
 }
 
+void TestTrack::AddFighter() {
+  Scene& s = tw.scene();
+  hips = &s.CreateObject("Hips", &armature->transform()).AddComponent<Rigidbody>();
+  hips->SetMass(60.f);
+  hips->SetKinematic(true);
+  steering = &player->AddComponent<MovementHandler>();
+  steering->player = &player->transform();
+  attack = &player->AddComponent<PlayerAttackBehaviour>();
+  gm->A = attack;
+}
+
 LevelData::Gate TestTrack::GatePlacement(Vector3 at, DoorState kind, int32_t value, int32_t step) {
   LevelData::Gate g;
   g.x = at.x;

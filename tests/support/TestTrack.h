@@ -2,11 +2,15 @@
 // A bare track for the run's tests: a TestWorld with the player at the origin and the character's layout
 // under it (child 0 "Character" with the animator, its "Armature" and the "Body" renderer at child 1), the
 // game manager pointing at the player with a buff path and the buff effects (green, red and gold: one-shot
-// particles waiting for their Play), and a coin balance. Each suite adds its own parts in a build scope
-// of its own, then runs the set-ups with a frame.
+// particles waiting for their Play), and a coin balance. The suites that punch or take a blow add the
+// player's fighting parts (AddFighter). Each suite adds its own parts in a build scope of its own, then runs
+// the set-ups with a frame.
 #include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/arm/MovementHandler.h"
+#include "game/arm/PlayerAttackBehaviour.h"
 #include "game/economy/CurrenciesHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/run/DoorState.h"
@@ -35,6 +39,14 @@ class TestTrack {
   engine::SkinnedMeshRenderer* body = nullptr;
   engine::MaterialRef skin;  // the body's shared material, of kBodyColor
   CurrenciesHandler* currencies = nullptr;
+
+  // The player's fighting parts, made by AddFighter: the steering, the attack behaviour on the player (the
+  // game manager's; with no Target it never punches by itself) and the character's hips, the kinematic body
+  // a blow pushes.
+  MovementHandler* steering = nullptr;
+  PlayerAttackBehaviour* attack = nullptr;
+  engine::Rigidbody* hips = nullptr;
+  void AddFighter();
 
   void InGame() { gm->gamestate = GameManager::GameState::InGame; }
   int64_t Coins() const { return currencies->GetAmount(CurrencyTypes::Coins); }

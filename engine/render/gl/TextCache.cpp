@@ -98,8 +98,9 @@ TTF_Font* TextCache::Face(const std::string& font, int pixelSize) {
   return face;
 }
 
-// Both are remembered: labels that shrink to fit measure themselves at several sizes every frame, and each
-// measure at another size than the face's last one sets the size again, which empties SDL_ttf's glyph cache.
+// Both are remembered: a label that shrinks to fit measures itself at several sizes whenever its text or box
+// changes, and each measure at another size than the face's last one sets the size again, which empties
+// SDL_ttf's glyph cache.
 int TextCache::LineSkip(const std::string& font, int pixelSize) {
   auto key = std::make_pair(font, pixelSize);
   if (auto it = lineSkips_.find(key); it != lineSkips_.end()) return it->second;

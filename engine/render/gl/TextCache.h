@@ -4,6 +4,7 @@
 // When the atlas is full, Acquire() reports it; the caller clears the atlas and lays out the frame again
 // (only the strings still in use come back).
 #include "engine/math/Math.h"
+#include "engine/render/gl/LabelFit.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +26,12 @@ struct TextLine {
   int height = 0;
 };
 
-class TextCache {
+class TextCache final : public TextMetrics {
  public:
   static constexpr int kAtlasSize = 1024;
 
   TextCache();
-  ~TextCache();
+  ~TextCache() override;
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
@@ -43,9 +44,9 @@ class TextCache {
   // The line's place in the atlas, rasterized on first use. `full` is set when the atlas has no room.
   const TextLine* Acquire(const std::string& font, int pixelSize, const std::string& line, bool& full);
   // Width in pixels of the line at that size (for fitting), without rasterizing it.
-  int MeasureWidth(const std::string& font, int pixelSize, const std::string& line);
+  int MeasureWidth(const std::string& font, int pixelSize, const std::string& line) override;
   // Distance between baselines and the ascent, in pixels.
-  int LineSkip(const std::string& font, int pixelSize);
+  int LineSkip(const std::string& font, int pixelSize) override;
 
   void Clear();
   // kAtlasSize x kAtlasSize coverage bytes, rows bottom to top; 0 where no line is.

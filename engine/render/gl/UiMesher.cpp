@@ -2,6 +2,7 @@
 
 #include "engine/ComponentApi.h"
 #include "engine/core/Log.h"
+#include "engine/render/gl/LabelFit.h"
 #include "engine/render/gl/UiClip.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -169,15 +170,7 @@ void UiMesher::MeshText(const Text& text, const Matrix4& m, bool screenSpace, st
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   if (!text.text.empty() && text.text.back() == '\n') lines.emplace_back();
 
-  if (text.bestFit) {
-    for (int guard = 0; guard < 64 && pixelSize > 4; ++guard) {
-      int widest = 0;
-      for (const auto& line : lines) widest = std::max(widest, text_.MeasureWidth(text.font, pixelSize, line));
-      const float height = static_cast<float>(text_.LineSkip(text.font, pixelSize) * lines.size());
-      if (widest * unitsPerPixel <= r.width && height * unitsPerPixel <= r.height) break;
-      pixelSize = std::max(4, static_cast<int>(pixelSize * 0.9f));
-    }
-  }
+  if (text.bestFit) pixelSize = FittedPixelSize(text, lines, pixelSize, unitsPerPixel, {r.width, r.height}, text_);
   const float lineSkip = text_.LineSkip(text.font, pixelSize) * unitsPerPixel;
   const float blockHeight = lineSkip * static_cast<float>(lines.size());
   const int a = static_cast<int>(text.alignment);

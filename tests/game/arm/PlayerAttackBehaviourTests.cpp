@@ -6,7 +6,7 @@
 #include "game/arm/PlayerArm.h"
 #include "game/economy/SaveLoadManager.h"
 #include "game/flow/GameManager.h"
-#include "support/TestWorld.h"
+#include "support/TestTrack.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,41 +35,34 @@ struct RigOptions {
   Vector3 target{0.4f, 1.f, 6.f};
 };
 
-struct Rig {
-  GameManager* gm = nullptr;
-  Animator* animator = nullptr;
+// The bare track's fighter with two arms, the character's attack layer, a target and a runner.
+struct Rig : testing_support::TestTrack {
   PlayerArm* right = nullptr;
   PlayerArm* left = nullptr;
-  PlayerAttackBehaviour* attack = nullptr;
   SceneObject* target = nullptr;
   Runner* runner = nullptr;
-};
 
-Rig Build(TestWorld& tw, const RigOptions& o = {}) {
-  tw.EmptyScene();
-  Scene& s = tw.scene();
-  Rig r;
-  r.gm = &s.CreateObject("GameManager").AddComponent<GameManager>();
-  r.runner = &s.CreateObject("Runner").AddComponent<Runner>();
-  r.target = &s.CreateObject("Target");
-  r.target->transform().SetPosition(o.target);
-  r.animator = &s.CreateObject("Character").AddComponent<Animator>();
-  r.animator->AddLayer("Attack");
-  r.right = &MakeArm(s, o.rightBones, true);
-  r.left = &MakeArm(s, o.leftBones, false);
-  r.attack = &s.CreateObject("Player").AddComponent<PlayerAttackBehaviour>();
-  r.attack->side = o.side;
-  r.attack->isEnemy = o.isEnemy;
-  r.attack->isRightHand = o.startRight;
-  r.attack->animator = r.animator;
-  r.attack->rightArm = r.right;
-  r.attack->leftArm = r.left;
-  r.attack->targetMoveCurve = o.curve;
-  r.attack->punchAnimDelay = o.punchAnimDelay;
-  r.attack->Target = r.target;
-  tw.Frame();  // Start
-  return r;
-}
+  void Build(const RigOptions& o = {}) {
+    Scene& s = tw.scene();
+    runner = &s.CreateObject("Runner").AddComponent<Runner>();
+    target = &s.CreateObject("Target");
+    target->transform().SetPosition(o.target);
+    animator->AddLayer("Attack");
+    right = &MakeArm(s, o.rightBones, true);
+    left = &MakeArm(s, o.leftBones, false);
+    AddFighter();
+    attack->side = o.side;
+    attack->isEnemy = o.isEnemy;
+    attack->isRightHand = o.startRight;
+    attack->animator = animator;
+    attack->rightArm = right;
+    attack->leftArm = left;
+    attack->targetMoveCurve = o.curve;
+    attack->punchAnimDelay = o.punchAnimDelay;
+    attack->Target = target;
+    tw.Frame();  // Start
+  }
+};
 
 // One frame of a punch, as the arm's observers see it at the end of the frame.
 struct Sample {
@@ -113,18 +106,19 @@ TEST(PlayerAttackBehaviour, PunchSpeedStartsFromTheFirstIncrementalUpgrade) {
     float attackSpeed;
   };
   for (const Case& c : {Case{0, 1.5f}, Case{4, 1.7f}, Case{10, 2.0f}}) {
-    TestWorld tw;
+    Rig r;
     for (int i = 0; i < c.level; ++i) SaveLoadManager::IncreaseIncrementalLevel(0);
     SaveLoadManager::IncreaseIncrementalLevel(1);  // another upgrade changes nothing here
-    Rig r = Build(tw);
+    r.Build();
     EXPECT_NEAR(r.attack->attackSpeed, c.attackSpeed, 1e-5f) << "level " << c.level;
   }
 }
 
 TEST(PlayerAttackBehaviour, AnimatorRunsFastDuringWindUpAndExtensionAndAtPunchSpeedOnTheWayBack) {
-  TestWorld tw;
+  Rig r;
+  TestWorld& tw = r.tw;
   for (int i = 0; i < 4; ++i) SaveLoadManager::IncreaseIncrementalLevel(0);
-  Rig r = Build(tw);
+  r.Build();
   const std::vector<Sample> samples = Punch(tw, r, r.target->transform().position());
   ASSERT_FALSE(samples.back().active) << "the punch ends";
   int windUp = 0, extension = 0, retraction = 0;
@@ -148,8 +142,8 @@ TEST(PlayerAttackBehaviour, AnimatorRunsFastDuringWindUpAndExtensionAndAtPunchSp
 }
 
 TEST(PlayerAttackBehaviour, APunchOpensTheAttackLayerAndFiresTheTriggerAtOnce) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  r.Build();
   r.runner->StartCoroutine(r.attack->SetTargetEnum({0, 1, 6}));
   EXPECT_TRUE(r.attack->isAttackActive);
   EXPECT_FLOAT_EQ(r.animator->GetLayerWeight(PlayerAttackBehaviour::kAttackLayer), 1.f);
@@ -175,9 +169,10 @@ TEST(PlayerAttackBehaviour, ThreePhasesLastTheirDesignedTimesAtEverySpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.speedLevel) + ", delay " + std::to_string(c.punchAnimDelay));
-    TestWorld tw;
+    Rig r;
+    TestWorld& tw = r.tw;
     for (int i = 0; i < c.speedLevel; ++i) SaveLoadManager::IncreaseIncrementalLevel(0);
-    Rig r = Build(tw, {.punchAnimDelay = c.punchAnimDelay});
+    r.Build({.punchAnimDelay = c.punchAnimDelay});
     const double frame = 1.0 / 300.0;  // fine frames so the phase edges land close to their times
     const std::vector<Sample> samples = Punch(tw, r, r.target->transform().position(), frame);
     const double begin = samples.front().time;
@@ -198,8 +193,9 @@ TEST(PlayerAttackBehaviour, ThreePhasesLastTheirDesignedTimesAtEverySpeed) {
 
 TEST(PlayerAttackBehaviour, ConsecutivePunchesAlternateHandsAndIsLeftNamesTheLeftHand) {
   for (bool startRight : {true, false}) {
-    TestWorld tw;
-    Rig r = Build(tw, {.startRight = startRight});
+    Rig r;
+    TestWorld& tw = r.tw;
+    r.Build({.startRight = startRight});
     r.gm->gamestate = State::InGame;
     std::vector<bool> rightHands;
     bool wasActive = false, rightOut = false, leftOut = false;
@@ -226,8 +222,9 @@ TEST(PlayerAttackBehaviour, ConsecutivePunchesAlternateHandsAndIsLeftNamesTheLef
 }
 
 TEST(PlayerAttackBehaviour, PunchesOnlyWhileTheLevelRunsAndFinishesTheRunningOne) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  TestWorld& tw = r.tw;
+  r.Build();
   tw.Seconds(1);
   EXPECT_FALSE(r.attack->isAttackActive) << "no punch before the run starts";
   r.gm->gamestate = State::InGame;
@@ -247,8 +244,9 @@ TEST(PlayerAttackBehaviour, PunchesOnlyWhileTheLevelRunsAndFinishesTheRunningOne
 }
 
 TEST(PlayerAttackBehaviour, DisabledArmsStopPunchingButAPunchRunByAnotherOwnerCompletes) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  TestWorld& tw = r.tw;
+  r.Build();
   r.gm->gamestate = State::InGame;
   r.attack->SetEnabled(false);
   tw.Seconds(1);
@@ -259,8 +257,9 @@ TEST(PlayerAttackBehaviour, DisabledArmsStopPunchingButAPunchRunByAnotherOwnerCo
 }
 
 TEST(PlayerAttackBehaviour, EnemyArmsNeverPunchByThemselvesNorSwell) {
-  TestWorld tw;
-  Rig r = Build(tw, {.side = SoldierSide::Enemy, .isEnemy = true});
+  Rig r;
+  TestWorld& tw = r.tw;
+  r.Build({.side = SoldierSide::Enemy, .isEnemy = true});
   r.gm->gamestate = State::InGame;
   for (int i = 0; i < 90; ++i) {
     tw.Frame();
@@ -291,9 +290,10 @@ TEST(PlayerAttackBehaviour, RetractionComesBackFromTheReturnPoint) {
       {"enemy aim behind", SoldierSide::Enemy, {0.2f, 1.f, -3.f}, true},
   };
   for (const ReturnCase& c : cases) {
-    TestWorld tw;
-    Rig r = Build(tw, {.side = c.side, .isEnemy = c.side == SoldierSide::Enemy,
-                       .curve = AnimationCurve::Constant(0, 1, 0.5f)});
+    Rig r;
+    TestWorld& tw = r.tw;
+    r.Build({.side = c.side, .isEnemy = c.side == SoldierSide::Enemy,
+             .curve = AnimationCurve::Constant(0, 1, 0.5f)});
     r.attack->transform().SetPosition({0.f, 0.f, 0.5f});
     const Vector3 own = r.attack->transform().position();
     const Vector3 inFront = own + Vector3(0, 0, 1);
@@ -328,8 +328,9 @@ TEST(PlayerAttackBehaviour, BowPushesTheAimTowardThePunchingSide) {
   const std::vector<SidewaysCase> cases = {
       {true, 0.25f, 0.05f}, {true, 0.75f, -0.05f}, {false, 0.25f, -0.05f}, {false, 0.75f, 0.05f}};
   for (const SidewaysCase& c : cases) {
-    TestWorld tw;
-    Rig r = Build(tw, {.startRight = c.rightHand, .curve = AnimationCurve::Constant(0, 1, c.curveValue)});
+    Rig r;
+    TestWorld& tw = r.tw;
+    r.Build({.startRight = c.rightHand, .curve = AnimationCurve::Constant(0, 1, c.curveValue)});
     PlayerArm& arm = c.rightHand ? *r.right : *r.left;
     const Vector3 shoulder = arm.armBone->position();
     // Aimed straight ahead of the shoulder, so any sideways shift is the bow's.
@@ -353,8 +354,9 @@ TEST(PlayerAttackBehaviour, BowIsSizedByTheRightArmForBothHands) {
   };
   for (const Case& c : {Case{20, 20, true, 0.1f}, Case{11, 11, true, 0.05f}, Case{20, 11, false, 0.1f},
                         Case{11, 20, false, 0.05f}}) {
-    TestWorld tw;
-    Rig r = Build(tw, {.rightBones = c.rightBones, .leftBones = c.leftBones, .startRight = c.rightHand});
+    Rig r;
+    TestWorld& tw = r.tw;
+    r.Build({.rightBones = c.rightBones, .leftBones = c.leftBones, .startRight = c.rightHand});
     r.runner->StartCoroutine(r.attack->SetTargetEnum({0, 1, 6}));
     while (!r.attack->xFunc && r.attack->isAttackActive) tw.Frame();
     ASSERT_TRUE(r.attack->xFunc);
@@ -366,8 +368,9 @@ TEST(PlayerAttackBehaviour, BowIsSizedByTheRightArmForBothHands) {
 }
 
 TEST(PlayerAttackBehaviour, PunchingArmFollowsTheAimAtFistHeightWhileTheOtherFollowsTheAnimation) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  TestWorld& tw = r.tw;
+  r.Build();
   r.runner->StartCoroutine(r.attack->SetTargetEnum({0.4f, 1.f, 6.f}));
   while (!r.attack->xFunc) tw.Frame();
   tw.Frames(2);
@@ -385,8 +388,9 @@ TEST(PlayerAttackBehaviour, PunchingArmFollowsTheAimAtFistHeightWhileTheOtherFol
 
 TEST(PlayerAttackBehaviour, APunchFinishesEvenWhenGatesDroveTheSpeedToNothing) {
   for (float speed : {0.f, -2.f, 0.05f, std::numeric_limits<float>::quiet_NaN()}) {
-    TestWorld tw;
-    Rig r = Build(tw);
+    Rig r;
+    TestWorld& tw = r.tw;
+    r.Build();
     r.attack->attackSpeed = speed;
     EXPECT_FLOAT_EQ(r.attack->PunchSpeed(), PlayerAttackBehaviour::kMinAttackSpeed);
     const std::vector<Sample> samples = Punch(tw, r, {0.4f, 1.f, 6.f});
@@ -398,8 +402,9 @@ TEST(PlayerAttackBehaviour, APunchFinishesEvenWhenGatesDroveTheSpeedToNothing) {
 }
 
 TEST(PlayerAttackBehaviour, PunchOutlivingItsArmsEndsQuietly) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  TestWorld& tw = r.tw;
+  r.Build();
   r.runner->StartCoroutine(r.attack->SetTargetEnum({0.4f, 1.f, 6.f}));
   while (!r.right->handCollider->enabled() && r.attack->isAttackActive) tw.Frame();
   ASSERT_TRUE(r.right->handCollider->enabled()) << "the fist is out";
@@ -413,8 +418,8 @@ TEST(PlayerAttackBehaviour, PunchOutlivingItsArmsEndsQuietly) {
 }
 
 TEST(PlayerAttackBehaviour, GizmoIsAYellowSphereOfTheCheckRange) {
-  TestWorld tw;
-  Rig r = Build(tw);
+  Rig r;
+  r.Build();
   r.attack->checkRange = 2.5f;
   r.attack->transform().SetPosition({1, 2, 3});
   DebugDraw::Clear();

@@ -65,7 +65,7 @@ TEST(SteeringLevel, TheFinishZoneRegistersItsManagerWhenItShows) {
 TEST(SteeringLevel, TheCharacterSteersBeforeTheTapWithinTheTunedRange) {
   LevelFlow f;
   f.Launch();
-  const SteeringConfig tune = GameAssets::Load(testing_support::AssetsDir())->steering;
+  const SteeringConfig tune = GameAssets::Load(testing_support::AssetsDir(), SpriteCatalog::LoadFrom(testing_support::AssetsDir()))->steering;
   SceneObject& player = *GameManager::instance->Player;
   MovementHandler* steering = player.GetComponent<MovementHandler>();
   ASSERT_NE(steering, nullptr);

@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SpriteCatalog.h"
 #include "support/TestWorld.h"
 
 #include <cstdlib>
@@ -19,7 +20,7 @@ inline std::filesystem::path AssetsDir() {
 
 struct LevelFlow {
   TestWorld tw;
-  LevelFlow() { RegisterGameScenes(tw.world().scenes(), AssetsDir()); }
+  LevelFlow() { RegisterGameScenes(tw.world().scenes(), AssetsDir(), SpriteCatalog::LoadFrom(AssetsDir())); }
 
   // Opens the game as a launch does: the boot scene, then the frames until the level screen stands.
   void Launch() {

@@ -31,7 +31,7 @@ struct UpgradeScreen {
       fs::copy(shipped / folder, assets / folder, fs::copy_options::recursive);
     std::ofstream(assets / "data" / "levelScreen.json", std::ios::trunc)
         << R"({"levelCountOfGame": 5, "maxLevelPrizeIconCount": 30, "incrementalPrices": )" << prices << "}";
-    RegisterGameScenes(tw.world().scenes(), assets);
+    RegisterGameScenes(tw.world().scenes(), assets, SpriteCatalog::LoadFrom(assets));
   }
 
   void Launch(int64_t coins) {

@@ -5,8 +5,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "game/arm/FinishManager.h"
-#include "game/arm/MovementHandler.h"
-#include "game/arm/PlayerAttackBehaviour.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InGameUI.h"
 #include "game/run/FallObjectController.h"
@@ -26,13 +24,9 @@ using namespace engine;
 
 inline constexpr double kFrame = 1.0 / 30.0;
 
-// A bare finish: the shared bare track with the character's hips (the body a blow pushes), the player's
-// steering and arm, a sleeping level screen, the finish list and the real fall zone 4 units behind the
-// player.
+// A bare finish: the shared bare track with the player's fighting parts, a sleeping level screen, the
+// finish list and the real fall zone 4 units behind the player.
 struct FinishTrack : testing_support::TestTrack {
-  MovementHandler* steering = nullptr;
-  PlayerAttackBehaviour* attack = nullptr;
-  Rigidbody* hips = nullptr;
   InGameUI* ui = nullptr;
   FinishManager* finish = nullptr;
   FallObjectController* fall = nullptr;
@@ -44,14 +38,8 @@ struct FinishTrack : testing_support::TestTrack {
     Scene& s = tw.scene();
     {
       Scene::BuildScope scope(s);
-      hips = &s.CreateObject("Hips", &armature->transform()).AddComponent<Rigidbody>();
-      hips->SetMass(60.f);
-      hips->SetKinematic(true);
-      steering = &player->AddComponent<MovementHandler>();
-      steering->player = &player->transform();
-      attack = &player->AddComponent<PlayerAttackBehaviour>();  // no Target: it never punches by itself
+      AddFighter();
       attack->greyMat = grey;
-      gm->A = attack;
 
       // A bare level screen: its completion sequence, its prize money and its analytics.
       ui = &s.CreateObject("LevelScreen").AddComponent<InGameUI>();

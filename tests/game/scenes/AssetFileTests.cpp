@@ -33,7 +33,7 @@ fs::path AssetsWith(const testing_support::TestWorld& tw, const std::string& fil
 
 std::string LoadError(const fs::path& assets) {
   try {
-    GameAssets::Load(assets);
+    GameAssets::Load(assets, SpriteCatalog::LoadFrom(assets));
   } catch (const AssetError& e) {
     return e.what();
   }

@@ -41,7 +41,7 @@ class GameAssetsReader : public testing::Test {
 
   std::string LoadError() {
     try {
-      GameAssets::Load("package");
+      GameAssets::Load("package", SpriteCatalog::LoadFrom("package"));
     } catch (const AssetError& e) {
       return e.what();
     }
@@ -52,7 +52,7 @@ class GameAssetsReader : public testing::Test {
 };
 
 TEST_F(GameAssetsReader, TheWholeGameLoadsFromTheReader) {
-  const auto assets = GameAssets::Load("package");
+  const auto assets = GameAssets::Load("package", SpriteCatalog::LoadFrom("package"));
   ASSERT_TRUE(assets);
   EXPECT_EQ(static_cast<int>(assets->levels.size()), assets->levelScreen.levelCountOfGame);
   EXPECT_FALSE(assets->levels.empty());

@@ -124,7 +124,7 @@ TEST(SpriteCatalog, ALevelScreenNamingAnUnknownSpriteIsNotBuilt) {
     const char* missing;
     const char* named;  // part of the message
   };
-  const auto shipped = GameAssets::Load(AssetsDir());
+  const auto shipped = GameAssets::Load(AssetsDir(), SpriteCatalog::LoadFrom(AssetsDir()));
   for (const Case& c : {Case{"soundOn", "'SoundIcon': the image names the sprite \"soundOn\""},
                         Case{"soundOff", "soundOffSprite names the sprite \"soundOff\""},
                         Case{"toggleFillOff", "fillToggleOffSprite"}, Case{"toggleHandleOff", "handleToggleOffSprite"},
