@@ -92,6 +92,24 @@ wait_shot() {
   done
   return 1
 }
+# wait_still SHOT: shoots SHOT until two shots in a row agree (a panel has finished opening or closing; under
+# an emulator on a busy machine a frame can take longer than the gap between two shots, hence the three).
+wait_still() {
+  local name=$1 same=0
+  shot "$name"
+  for _ in $(seq 120); do
+    sleep 0.25
+    cp "$tmp/$name.png" "$tmp/$name-before.png"
+    shot "$name"
+    if above 0.005 "$(changed "$name-before" "$name")"; then
+      same=$((same + 1))
+      [ "$same" -ge 3 ] && return 0
+    else
+      same=0
+    fi
+  done
+  return 1
+}
 
 # The start screen: wait for the first frames to be drawn.
 for _ in $(seq 100); do
@@ -149,6 +167,7 @@ sleep 0.5
 xdotool mousemove --window "$wid" 270 642 click 1
 wait_shot resumed matches back resumed 0.1 ||
   fail "RESUME did not bring the start screen back ($(changed back resumed) of the pixels differ)"
+wait_still resumed || fail "the start screen did not settle after RESUME"
 
 # Press on the start panel, drag sideways (steering), release: the run begins.
 xdotool mousemove --window "$wid" 270 600 mousedown 1
@@ -159,10 +178,10 @@ xdotool mousemove --window "$wid" 370 600
 sleep 0.2
 xdotool mouseup 1
 sleep 1.5
-shot run
+wait_shot run differs start run 0.15 ||
+  fail "the run looks like the start screen ($(changed start run) of the pixels changed)"
 above "$(stat run standard_deviation)" 0.05 || fail "the run's picture is blank"
 start_vs_run=$(changed start run)
-above "$start_vs_run" 0.15 || fail "the run looks like the start screen ($start_vs_run of the pixels changed)"
 grep -q '"event":"level_started"' "$tmp/events.jsonl" || fail "no level_started event in the event log"
 # The first row of gates comes close.
 sleep 0.6
@@ -180,19 +199,19 @@ region_changed() {
 }
 switch_box="54x27+369+431"  # ToggleHaptic: 300 x 150 units at (700, 200)
 icon_box="54x54+45+327"     # SoundIcon: 300 x 300 units at (-1100, 700)
+region_differs() { above "$(region_changed "$1" "$2" "$3" "$4")" "$5"; }
 xdotool mousemove --window "$wid" 59 76 click 1
 sleep 1
-shot paused
+# The paused run stands still once the panel is open.
+wait_still paused || fail "the pause panel did not settle"
 xdotool mousemove --window "$wid" 396 444 click 1
 sleep 1
-shot haptic_off
-switch_change=$(region_changed paused haptic_off "$switch_box" $((54 * 27)))
-above "$switch_change" 0.25 || fail "the haptic switch looks the same on and off ($switch_change of its pixels changed)"
+wait_shot haptic_off region_differs paused haptic_off "$switch_box" $((54 * 27)) 0.25 ||
+  fail "the haptic switch looks the same on and off ($(region_changed paused haptic_off "$switch_box" $((54 * 27))) of its pixels changed)"
 xdotool mousemove --window "$wid" 137 354 click 1
 sleep 1
-shot muted
-icon_change=$(region_changed haptic_off muted "$icon_box" $((54 * 54)))
-above "$icon_change" 0.15 || fail "the loudspeaker looks the same at full volume and muted ($icon_change of its pixels changed)"
+wait_shot muted region_differs haptic_off muted "$icon_box" $((54 * 54)) 0.15 ||
+  fail "the loudspeaker looks the same at full volume and muted ($(region_changed haptic_off muted "$icon_box" $((54 * 54))) of its pixels changed)"
 xdotool mousemove --window "$wid" 270 642 click 1
 sleep 1
 
@@ -221,12 +240,13 @@ else
   # The prize amount reads with the pointer on it: the cursor hand stays under the panel. The amount's box
   # (180x65 pixels about (293, 516)) looks the same with the pointer on it and away from it.
   sleep 2  # the coin bursts of a prize fly out of its box first
+  wait_still complete || fail "the completion panel did not settle"
   xdotool mousemove --window "$wid" 293 516
   sleep 0.5
-  shot complete-pointed
+  wait_still complete-pointed || fail "the completion panel did not settle with the pointer on the prize"
   xdotool mousemove --window "$wid" 500 900
   sleep 0.5
-  shot complete
+  wait_still complete || fail "the completion panel did not settle with the pointer away"
   prize_box="180x65+203+484"
   convert "$tmp/complete-pointed.png" -crop "$prize_box" +repage "$tmp/prize-pointed.png"
   convert "$tmp/complete.png" -crop "$prize_box" +repage "$tmp/prize.png"
