@@ -26,6 +26,7 @@
 #include "engine/ComponentApi.h"
 #include "engine/core/ThreadClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "game/cards/CardsHandler.h"
 #include "game/flow/CardScreen.h"
 #include "game/flow/InGameUI.h"
@@ -107,9 +108,21 @@ struct RevealPace {
   // The reveal is played with the panel's card holder taken away until the close control shows: no view is
   // made (and the purchase clears none), so the views of the screen's first reveal stay under the holder, and
   // from the close control on the screen is as a reveal leaves it: 50 bought views, the panel up, the drawn
-  // cards waiting to join. Only for the frames from there on; a repeat then costs some 50 empty frames.
+  // cards waiting to join. Meanwhile the canvas is switched off, so those 50 frames cost little more than
+  // their routines (it lays out what changed when it is back, in the frame after), and when the close control
+  // shows the memory a reveal goes through is swept (SweepMemory). Only for the frames from there on.
   bool reuseViews = false;
 };
+
+// Writes over 8 MB of memory, as making a reveal's 50 views does with its allocations (some 14 for each of
+// their 750 objects) and the purchase frame with freeing the views before: without it the frames after a
+// reveal that made no views find the screen's data in the processor's caches and run the frame where the pack
+// joins in a third of the time, at the same instructions (0.06-0.09 ms against 0.28 ms played whole, at load
+// 26); with it, in 0.19-0.22 ms.
+void SweepMemory() {
+  static std::vector<unsigned char> memory(size_t{8} << 20);
+  for (size_t i = 0; i < memory.size(); i += 64) memory[i] = static_cast<unsigned char>(memory[i] + 1);
+}
 
 // Plays one reveal of a 50-card pack from the purchase up to frame `lastFrame` (the purchase frame is 1: the
 // tap's purchase runs in it, before the frame's clock, as a button's press does), closing the panel as soon as
@@ -121,6 +134,9 @@ std::vector<RevealFrame> PlayReveal(CardScreenGame& game, int lastFrame, RevealP
   CardsHandler& h = *game.cards;
   const float fixedStep = engine::Time::fixedDeltaTime();
   const engine::Ref<engine::Transform> holder = h.boughtCardHolder;
+  engine::Canvas* canvas = nullptr;  // the outermost canvas above the holder
+  for (engine::Transform* t = holder.get(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<engine::Canvas>()) canvas = c;
   std::vector<RevealFrame> frames;
   h.boughtCardCounter = 0;
   h.boughtCardLevel = 0;
@@ -134,6 +150,8 @@ std::vector<RevealFrame> PlayReveal(CardScreenGame& game, int lastFrame, RevealP
       h.CloseBoughtCardPanel();
       closed = true;
       h.boughtCardHolder = holder;
+      if (pace.reuseViews && canvas) canvas->SetEnabled(true);
+      if (pace.reuseViews) SweepMemory();
     }
     const bool atGameRate = !pace.hurry || purchase || closed;
     engine::Time::SetFixedDeltaTime(atGameRate ? fixedStep : 0.1f);
@@ -144,8 +162,10 @@ std::vector<RevealFrame> PlayReveal(CardScreenGame& game, int lastFrame, RevealP
     }
     game.world.Frame(atGameRate ? kFrameSeconds : 0.1);
     frames.push_back({engine::ThreadCpuSeconds() - begin, atGameRate});
+    if (purchase && pace.reuseViews && canvas) canvas->SetEnabled(false);
   }
   h.boughtCardHolder = holder;
+  if (canvas) canvas->SetEnabled(true);
   engine::Time::SetFixedDeltaTime(fixedStep);
   h.SetEnabled(false);
   h.SetEnabled(true);
