@@ -80,9 +80,11 @@ echo "opening the card screen with 100 cards (and leaving it): $(per_one open $o
 
 # The busiest frame by the reveal's own frame times (only to choose it; the figure comes from outside), among
 # the frames from the close control's showing on: there the reveals can reuse the views of the screen's first
-# one (reveal-reusing), so that a repeat costs about 1 ms of empty frames besides the frame, and 1,000 repeats
-# resolve it to some 0.05 ms although a run's processor time varies by 10 to 20 % on a busy machine. Played
-# whole instead, each repeat would make 50 views (some 6 ms): that variance alone is then several ms a frame.
+# one (reveal-reusing, with the canvas off meanwhile and the memory swept), so that a repeat costs about 0.4 ms
+# besides the frame. Played whole, each repeat would make 50 views (some 6 ms of frames), and a run's processor
+# time varies by 10 to 20 % on a busy machine: that variance alone was several ms a frame. Reused, 1,000
+# repeats bring a run's variance to some 0.07 ms a frame at load 40 (medians over the rounds within about
+# 0.1 ms of each other; on a quiet machine a few times finer).
 # The purchase frame (1) cannot be told apart so: most of its work is removing the views the reveal before
 # made, and every repeat of every run has to make and remove them once. Its own-clock time is printed.
 "$prog" frames-reusing "$tmp/assets" 9 2>"$tmp/frames.txt"
