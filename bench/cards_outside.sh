@@ -8,8 +8,9 @@
 #   opening the card screen: K opens (then the level again) against K level reloads; the difference is the
 #     screen's building, its first frame with 100 card views and its teardown when the level comes back,
 #     so it is an upper bound of the opening alone (budget 3 ms)
-#   the busiest frame of a 50-card reveal: K reveals played up to that frame against K played up to the
-#     frame before (the busiest is found first from the reveal's frame times; budget 0.66 ms)
+#   the busiest frame of a 50-card reveal from its close control on: K reveals played up to that frame
+#     against K played up to the frame before, each reusing the views of the screen's first reveal (the
+#     busiest is found first from the reveal's frame times; budget 0.66 ms)
 #   Save() of the collection with 100 cards against raw SQLite writes of the same texts: K of each against
 #     none (budget 1.2 x)
 #
@@ -77,18 +78,30 @@ turns open "$prog levels $tmp/assets $open_k" "$prog open $tmp/assets $open_k" \
 echo "opening the card screen with 100 cards (and leaving it): $(per_one open $open_k)   budget 3 ms   (load: $(load))"
 [ -z "$old" ] || echo "  before: $(per_one open $open_k 1)"
 
-# The busiest frame by the reveal's own frame times (only to choose it; the figure comes from outside). From
-# frame 2 on: against frame 1 (where the last reveal's 50 views go) the pair would have no frame before it.
-"$prog" frames "$tmp/assets" 5 2>"$tmp/frames.txt"
+# The busiest frame by the reveal's own frame times (only to choose it; the figure comes from outside), among
+# the frames from the close control's showing on: there the reveals can reuse the views of the screen's first
+# one (reveal-reusing, with the canvas off meanwhile and the memory swept), so that a repeat costs about 0.4 ms
+# besides the frame. Played whole, each repeat would make 50 views (some 6 ms of frames), and a run's processor
+# time varies by 10 to 20 % on a busy machine: that variance alone was several ms a frame. Reused, 1,000
+# repeats bring a run's variance to some 0.07 ms a frame at load 40 (medians over the rounds within about
+# 0.1 ms of each other; on a quiet machine a few times finer).
+# The purchase frame (1) cannot be told apart so: most of its work is removing the views the reveal before
+# made, and every repeat of every run has to make and remove them once. Its own-clock time is printed.
+"$prog" frames-reusing "$tmp/assets" 9 2>"$tmp/frames.txt"
+close=$(grep -v hurried "$tmp/frames.txt" | sed -n 's/^frame \([0-9]*\):.*/\1/p' | awk '$1 > 1' | head -1)
 busiest=$(grep -v hurried "$tmp/frames.txt" | sed -n 's/^frame \([0-9]*\): median \([0-9.]*\) ms.*/\2 \1/p' |
-  awk '$2 > 1' | sort -rn | head -1 | cut -d' ' -f2)
-echo "the reveal's frames by its own processor clock, busiest first (median, slowest):"
-grep -v hurried "$tmp/frames.txt" | sort -t' ' -k4 -rn | head -3 | sed 's/^/  /'
-reveal_k=60
-turns reveal "$prog reveal $tmp/assets $((busiest - 1)) $reveal_k" "$prog reveal $tmp/assets $busiest $reveal_k" \
-  ${old:+"$old reveal $tmp/assets $((busiest - 1)) $reveal_k" "$old reveal $tmp/assets $busiest $reveal_k"}
-echo "the busiest frame of a 50-card reveal (frame $busiest of $(wc -l <"$tmp/frames.txt")): $(per_one reveal $reveal_k)   budget 0.66 ms   (load: $(load))"
-[ -z "$old" ] || echo "  before: $(per_one reveal $reveal_k 1)"
+  awk -v from="$close" '$2 >= from' | sort -rn | head -1 | cut -d' ' -f2)
+"$prog" frames "$tmp/assets" 9 2>"$tmp/whole.txt"
+echo "the reveal's frames by its own processor clock, busiest first (median, slowest; 9 reveals played whole):"
+grep -v hurried "$tmp/whole.txt" | sort -t' ' -k4 -rn | head -3 | sed 's/^/  /'
+reveal_k=1000
+# A build of older code may lack the reusing mode: it then plays its reveals whole (fewer, and so coarser).
+old_mode=reveal-reusing old_k=$reveal_k
+if [ -n "$old" ] && ! "$old" reveal-reusing "$tmp/assets" 1 0 2>/dev/null; then old_mode=reveal old_k=60; fi
+turns reveal "$prog reveal-reusing $tmp/assets $((busiest - 1)) $reveal_k" "$prog reveal-reusing $tmp/assets $busiest $reveal_k" \
+  ${old:+"$old $old_mode $tmp/assets $((busiest - 1)) $old_k" "$old $old_mode $tmp/assets $busiest $old_k"}
+echo "the busiest frame of a 50-card reveal after its purchase (frame $busiest of $(wc -l <"$tmp/frames.txt")): $(per_one reveal $reveal_k)   budget 0.66 ms   (load: $(load))"
+[ -z "$old" ] || echo "  before ($old_mode): $(per_one reveal $old_k 1)"
 
 save_k=2000
 turns save "$prog save 0" "$prog save $save_k" "$prog raw 0" "$prog raw $save_k" \

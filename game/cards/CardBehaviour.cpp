@@ -23,6 +23,7 @@ void CardBehaviour::Start() {
 void CardBehaviour::SetCard(CardRef card, CardsHandler* cardsHandler) {
   _card = std::move(card);
   _cardsHandler = cardsHandler;
+  shown_.reset();
   if (!_card) return;
   UpdateUI();
   SetRareness(_card->Rarity());
@@ -31,17 +32,24 @@ void CardBehaviour::SetCard(CardRef card, CardsHandler* cardsHandler) {
 void CardBehaviour::UpdateUI() {
   if (!_card) return;
   const Card& card = *_card;
+  const CardsHandler* handler = CardsHandler::GetInstance();
+  const int32_t needed = handler ? handler->GetNeededCard(card) : 0;
+  const bool ready = card.IsReadyToUpgrade();
+  Shown now{&card, card.Level(), card.CardCount(), needed, card.IsEquipped, ready, {}};
+  if (shown_ && shown_->card == now.card && shown_->level == now.level && shown_->copies == now.copies &&
+      shown_->needed == now.needed && shown_->equipped == now.equipped && shown_->ready == now.ready &&
+      shown_->icon.glyph == card.Icon().glyph && shown_->icon.color == card.Icon().color &&
+      shown_->icon.background == card.Icon().background)
+    return;
+  now.icon = card.Icon();
   SetLocked(card.Level() == 0 && card.CardCount() == 0);
   ShowObject(equippedCover, card.IsEquipped);
   if (icon) ShowCardIcon(*icon, card.Icon());
   // Compiled formats: the collection redraws every view after each change (250 views' labels when a pack
   // joins it), and parsing the format at run time was most of that frame.
   if (levelText) levelText->text = fmt::format(FMT_COMPILE("{0}"), card.Level() + 1);
-  const bool ready = card.IsReadyToUpgrade();
   ShowObject(readyToUpgrade, ready);
   ShowObject(normalUpgrade, !ready);
-  const CardsHandler* handler = CardsHandler::GetInstance();
-  const int32_t needed = handler ? handler->GetNeededCard(card) : 0;
   if (needed != 0) {
     if (upgradeText) upgradeText->text = fmt::format(FMT_COMPILE("{0}/{1}"), card.CardCount(), needed);
     if (upgradeSlider) upgradeSlider->SetValue(static_cast<float>(card.CardCount()) / static_cast<float>(needed));
@@ -50,9 +58,11 @@ void CardBehaviour::UpdateUI() {
     if (upgradeSlider) upgradeSlider->SetValue(0);
     ShowObject(upgradeHodler, false);
   }
+  shown_ = std::move(now);
 }
 
 void CardBehaviour::SetLocked(bool value) {
+  shown_.reset();
   ShowObject(lockCover, value);
   ShowObject(upgradeHodler, !value);
 }

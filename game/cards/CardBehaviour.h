@@ -49,6 +49,22 @@ class CardBehaviour : public engine::Component {
   void Load(const std::optional<Card::SaveUnit>& saveUnit);
 
   void Start() override;
+
+ private:
+  // What the view last drew of its card. The collection redraws every view after each change (three times
+  // over when a pack joins it), and most cards have not changed since the last time; a view whose card shows
+  // the same as then is left as it stands. Whatever else sets the view's parts (its card, the bought look, the
+  // lock) forgets it.
+  struct Shown {
+    const Card* card = nullptr;
+    int32_t level = 0;
+    int32_t copies = 0;
+    int32_t needed = 0;
+    bool equipped = false;
+    bool ready = false;
+    CardIcon icon;
+  };
+  std::optional<Shown> shown_;
 };
 
 }  // namespace Korvel::Cards

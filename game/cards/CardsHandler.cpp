@@ -144,10 +144,12 @@ void CardsHandler::AddCard(const std::vector<CardRef>& cardsToAdd) {
     CardBehaviour* view = id >= 0 && id < static_cast<int32_t>(spawnedCards.size())
                               ? spawnedCards[static_cast<size_t>(id)].get()
                               : nullptr;
-    if (view)
-      view->AddCard(1);
-    else
+    // Through the view's own record; the view is redrawn with the whole list below, once, not once a copy.
+    if (view) {
+      if (view->card()) view->card()->AddCard(1);
+    } else {
       card->AddCard(1);
+    }
   }
   OnCardChanged.Invoke();
   UpdateUI();

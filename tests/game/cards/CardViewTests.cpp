@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace cards_testing;
 using Korvel::Cards::CardBehaviour;
 using Korvel::Cards::CardPanel;
@@ -44,6 +48,51 @@ TEST(CardBehaviour, ShowsLockProgressReadinessAndLevel) {
     EXPECT_FLOAT_EQ(view.upgradeSlider->value(), c.bar);
     EXPECT_EQ(view.levelText->text, c.levelLabel);
     EXPECT_EQ(view.icon->GetComponentInChildren<engine::Text>()->text, "★");
+  }
+}
+
+// Views skip a redraw when their card shows as it did, so each way of changing a card must still reach its view:
+// copies joining (one card twice in a pack), a level up through the panel, a saved record loaded over it, an equip
+// and an unequip, a table that no longer asks for copies. The other views stay as they were.
+TEST(CardBehaviour, FollowsItsCardThroughEveryKindOfChange) {
+  Library lib(3);
+  lib.Open();
+  struct Step {
+    const char* what;
+    std::function<void(Library&)> change;
+    bool locked, equipped, progress;
+    const char* count;
+    const char* levelLabel;
+  };
+  const std::vector<Step> steps = {
+      {"a pack with the card twice", [](Library& l) { l.h().AddCard({l.card(0), l.card(1), l.card(0)}); },
+       false, false, true, "2/2", "1"},
+      {"a level up", [](Library& l) { l.Press("Card0"); l.Press("Enhance"); l.Press("CloseCardPanel"); },
+       false, false, true, "0/4", "2"},
+      {"a saved record", [](Library& l) { l.card(0)->Load(Card::SaveUnit(0, 0, 0)); l.h().UpdateUI(); },
+       true, false, false, "0/2", "1"},
+      {"copies again", [](Library& l) { l.h().AddCard({l.card(0)}); }, false, false, true, "1/2", "1"},
+      {"an equip", [](Library& l) { l.h().equipSlots[0].EquipCard(l.card(0), &l.h(), false, false); },
+       false, true, true, "1/2", "1"},
+      {"an unequip", [](Library& l) { l.h().UnquipItem(l.card(0)); }, false, false, true, "1/2", "1"},
+      {"no copies needed any more",
+       [](Library& l) {
+         l.h().neededCardCountsPerRarity = {Korvel::Helpers::SerializedArray<int32_t>(1)};
+         l.h().UpdateUI();
+       },
+       false, false, false, "", "1"},
+  };
+  for (const Step& step : steps) {
+    step.change(lib);
+    const CardBehaviour& view = View(lib, 0);
+    EXPECT_EQ(view.lockCover->activeSelf(), step.locked) << step.what;
+    EXPECT_EQ(view.equippedCover->activeSelf(), step.equipped) << step.what;
+    EXPECT_EQ(view.upgradeHodler->activeSelf(), step.progress) << step.what;
+    EXPECT_EQ(view.upgradeText->text, step.count) << step.what;
+    EXPECT_EQ(view.levelText->text, step.levelLabel) << step.what;
+    EXPECT_EQ(View(lib, 1).upgradeText->text, std::string(step.count).empty() ? "" : "1/2")
+        << step.what << ": card 1 joined once, in the pack";
+    EXPECT_TRUE(View(lib, 2).lockCover->activeSelf()) << step.what << ": card 2 was never drawn";
   }
 }
 
