@@ -27,6 +27,11 @@ PlacedShape Place(const ColliderShape& shape, const Vector3& center, const glm::
 // A world box around the shape: the smallest, widened by a hair so that rounding never leaves out a touch.
 void WorldBounds(const PlacedShape& shape, Vector3& lo, Vector3& hi);
 
+// How far from its centre the shape placed with `minExtent` can reach, whatever its rotation: its world box
+// (WorldBounds) lies within this distance of the centre along each axis, bar the box's slack for the
+// centre's own size. A shape with a size that is not finite reaches no finite distance.
+float Reach(const ColliderShape& shape, float minExtent);
+
 // True when the two shapes share at least one point.
 bool ShapesOverlap(const PlacedShape& a, const PlacedShape& b);
 

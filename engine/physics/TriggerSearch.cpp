@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 
@@ -17,6 +18,24 @@ PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
 btTransform PoseOf(const ColliderEntry& e) {
   if (e.role == Role::BodyPart) return e.body->body->getWorldTransform() * e.partLocal;
   return e.pose;
+}
+
+Vector3 CentreOf(const ColliderEntry& e) {
+  if (e.role == Role::BodyPart) return FromBt(e.body->body->getWorldTransform()(e.partLocal.getOrigin()));
+  return FromBt(e.pose.getOrigin());
+}
+
+// False only when the collider's box, wherever it is turned, surely misses the box from `lo` to `hi`; the
+// margin dwarfs every rounding of the box's own arithmetic, and a size or place that is not finite never
+// misses here (the exact path decides it).
+bool MayReach(const ColliderEntry& e, const Vector3& lo, const Vector3& hi) {
+  const Vector3 c = CentreOf(e);
+  const float reach = Reach(e.shape, kMinExtent) + 1e-3f;
+  for (int i = 0; i < 3; ++i) {
+    const float margin = reach + std::fabs(c[i]) * 1e-4f;
+    if (c[i] + margin < lo[i] || c[i] - margin > hi[i]) return false;
+  }
+  return true;
 }
 
 bool BoxesMeet(const ColliderEntry& a, const ColliderEntry& b) {
@@ -196,22 +215,47 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
   testedCount_ = 0;
   listening_.clear();
   newlyDeaf_.clear();
+  unheard_.clear();
   for (ColliderEntry* e : reg_.triggers) {
+    const uint8_t hears = listeners_.Hears(*e);
+    if (!hears) {
+      e->searchedHears = 0;
+      unheard_.push_back(e);
+      continue;
+    }
     Refresh(*e);
     if (!e->finiteBox) continue;
-    const uint8_t hears = listeners_.Hears(*e);
     // Newly heard: its pairs with what stands still were never looked for.
-    if (hears && !e->searchedHears) e->movedAt = serial_;
+    if (!e->searchedHears) e->movedAt = serial_;
     e->searchedHears = hears;
-    if (hears) {
-      listening_.push_back(e);
-    } else {
+    listening_.push_back(e);
+  }
+  RefreshListeningSolids();
+  // A trigger nobody hears pairs only with a listener: those out of every listener's reach are not even
+  // placed (the track ahead, what fell off its end). One that comes back into reach counts as moved, since
+  // its place was not compared at the search before.
+  if (!unheard_.empty()) {
+    Vector3 lo(std::numeric_limits<float>::infinity());
+    Vector3 hi(-std::numeric_limits<float>::infinity());
+    for (const ColliderEntry* e : listening_) {
+      lo = glm::min(lo, e->boxLo);
+      hi = glm::max(hi, e->boxHi);
+    }
+    for (ColliderEntry* solid : solids_) {
+      Refresh(*solid);
+      if (!solid->finiteBox) continue;
+      lo = glm::min(lo, solid->boxLo);
+      hi = glm::max(hi, solid->boxHi);
+    }
+    for (ColliderEntry* e : unheard_) {
+      if (!MayReach(*e, lo, hi)) continue;
+      Refresh(*e);
+      if (!e->finiteBox) continue;
       e->deafAt = serial_;
       newlyDeaf_.push_back(e);
     }
   }
   SortDeaf();
-  RefreshListeningSolids();
 
   // Listening triggers with each other (swept along the same axis), and with the triggers nobody hears.
   const int axis = axis_ < 0 ? 0 : axis_;

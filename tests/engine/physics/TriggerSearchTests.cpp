@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 
 using namespace engine;
@@ -211,6 +212,69 @@ TEST(TriggerSearch, ATriggerThatChangesBodyIsHeardByItsNewBody) {
   s.Steps(2);
   EXPECT_EQ(s.log.Take(), Lines{}) << "its own object hears nothing, and the listener is no side of it any more";
 }
+
+// Triggers nobody hears are looked at only within reach of a listener, judged from their centres: a shape
+// whose tip or corner lies far from its centre must still meet a listener there, trigger or solid, and miss
+// one a hair beyond.
+struct FarTipCase {
+  const char* name;
+  enum Kind { Box, Capsule, Sphere } kind;
+  bool solidListener;
+};
+
+void PrintTo(const FarTipCase& c, std::ostream* os) { *os << c.name; }
+
+class FarTip : public ::testing::TestWithParam<FarTipCase> {};
+
+TEST_P(FarTip, AnUnheardTriggerMeetsAListenerAtItsFarthestPoint) {
+  const FarTipCase& c = GetParam();
+  TriggerScene s;
+  auto& zone = Spawn(s.scene, "zone");
+  zone.transform().SetRotation(Euler({35.f, 45.f, 0.f}));
+  Vector3 tip;  // the shape's farthest point from its centre, in the zone's own frame
+  switch (c.kind) {
+    case FarTipCase::Box:
+      Box(zone, {6, 6, 6}, true);
+      tip = {3, 3, 3};
+      break;
+    case FarTipCase::Capsule: {
+      auto& capsule = zone.AddComponent<CapsuleCollider>();
+      capsule.isTrigger = true;
+      capsule.radius = 0.1f;
+      capsule.height = 10.f;
+      capsule.direction = 0;
+      tip = {5, 0, 0};
+      break;
+    }
+    case FarTipCase::Sphere:
+      Sphere(zone, 5.f, true);
+      tip = {0, 0, 5};
+      break;
+  }
+  const Vector3 corner = zone.transform().rotation() * tip;
+  const Vector3 out = glm::normalize(corner);
+  auto& listener = Spawn(s.scene, "listener", corner + out * 0.1f);
+  Body(listener, true);
+  Sphere(listener, 0.2f, !c.solidListener);
+  Record(listener, s.log);
+
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Enter(zone)"});
+  listener.transform().SetPosition(corner + out * 0.3f);
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Exit(zone)"});
+  listener.transform().SetPosition(corner + out * 0.15f);
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Enter(zone)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FarTip,
+                         ::testing::Values(FarTipCase{"CubeCornerAndTrigger", FarTipCase::Box, false},
+                                           FarTipCase{"CubeCornerAndSolid", FarTipCase::Box, true},
+                                           FarTipCase{"CapsuleEndAndTrigger", FarTipCase::Capsule, false},
+                                           FarTipCase{"CapsuleEndAndSolid", FarTipCase::Capsule, true},
+                                           FarTipCase{"SphereAndTrigger", FarTipCase::Sphere, false}),
+                         [](const ::testing::TestParamInfo<FarTipCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 
