@@ -254,9 +254,9 @@ TEST_P(RoundedFaceTouch, IsStillATriggerPair) {
     return p;
   };
   auto size = [&c](float width) {
-    Vector3 s(1.f);
-    s[c.axis] = width;
-    return s;
+    Vector3 extent(1.f);
+    extent[c.axis] = width;
+    return extent;
   };
   auto make = [&](const char* name, float offset, float width, bool trigger) {
     auto& o = Spawn(s.scene, name, c.byCenter ? Vector3(0.f) : along(offset));
