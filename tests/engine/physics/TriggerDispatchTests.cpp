@@ -40,6 +40,43 @@ TEST(Triggers, EnterOnceThenStayEachStepThenExitOnce) {
   }
 }
 
+// Within a step every Exit comes first, then every Enter, then every Stay; within each, pairs go by their
+// colliders' registration (the earlier one's first, then the other's), whatever their places; and each pair
+// tells its earlier collider's object before the other's.
+TEST(Triggers, AStepTellsExitsThenEntersThenStaysInRegistrationOrder) {
+  TriggerScene s;
+  s.Zone("zone", {2, 2, 2});
+  auto& a = s.Mover("a", {0, 0, 0});
+  auto& b = s.Mover("b", {10, 0, 0});
+  auto& c = s.Mover("c", {0.5f, 0, 0});
+  s.Zone("y", {2, 2, 2}, {4, 0, 0});
+
+  struct Step {
+    float a, b, c;
+    Lines expected;
+  };
+  const Step steps[] = {
+      {0.f, 10.f, 0.5f, {"zone.Enter(a)", "a.Enter(zone)", "zone.Enter(c)", "c.Enter(zone)"}},
+      {4.f, -0.5f, 0.5f,
+       {"zone.Exit(a)", "a.Exit(zone)", "zone.Enter(b)", "b.Enter(zone)", "a.Enter(y)", "y.Enter(a)", "zone.Stay(c)",
+        "c.Stay(zone)"}},
+      {4.f, 3.2f, 2.2f,
+       {"zone.Exit(b)", "b.Exit(zone)", "zone.Exit(c)", "c.Exit(zone)", "b.Enter(y)", "y.Enter(b)", "a.Stay(y)",
+        "y.Stay(a)"}},
+      {0.f, 3.2f, 3.5f,
+       {"a.Exit(y)", "y.Exit(a)", "zone.Enter(a)", "a.Enter(zone)", "c.Enter(y)", "y.Enter(c)", "b.Stay(y)",
+        "y.Stay(b)"}},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    a.transform().SetPosition({step.a, 0, 0});
+    b.transform().SetPosition({step.b, 0, 0});
+    c.transform().SetPosition({step.c, 0, 0});
+    s.Steps(1);
+    EXPECT_EQ(s.log.Take(), step.expected) << "step " << i++;
+  }
+}
+
 // Which kinds of sides make a trigger pair.
 struct Side {
   enum Kind { Static, Kinematic, Dynamic } kind;
