@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace engine::detail {
@@ -226,17 +225,6 @@ PlacedShape Place(const ColliderShape& shape, const Vector3& center, const glm::
       break;
   }
   return p;
-}
-
-float Reach(const ColliderShape& shape, float minExtent) {
-  switch (shape.kind) {
-    // A rotated box's half width along an axis is a row of its rotation dotted with its half extents,
-    // which the length of the half extents bounds.
-    case Kind::Box: return glm::length(glm::max(shape.halfExtents, Vector3(minExtent)));
-    case Kind::Sphere: return std::max(shape.radius, minExtent);
-    case Kind::Capsule: return std::max(shape.halfHeight, std::max(shape.radius, minExtent));
-  }
-  return std::numeric_limits<float>::infinity();
 }
 
 void WorldBounds(const PlacedShape& shape, Vector3& lo, Vector3& hi) {

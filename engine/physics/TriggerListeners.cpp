@@ -43,8 +43,7 @@ uint8_t TriggerListeners::Compute(const SceneObject& own, const SceneObject* bod
   return hears;
 }
 
-uint8_t TriggerListeners::Hears(ColliderEntry& e) {
-  if (e.hearsEpoch == epoch_) return e.hears;
+uint8_t TriggerListeners::Recompute(ColliderEntry& e) {
   const SceneObject& own = e.collider->gameObject();
   const SceneObject* bodyObject = e.body ? &e.body->rb->gameObject() : nullptr;
   if (bodyObject == &own) bodyObject = nullptr;

@@ -25,17 +25,18 @@ Vector3 CentreOf(const ColliderEntry& e) {
   return FromBt(e.pose.getOrigin());
 }
 
-// False only when the collider's box, wherever it is turned, surely misses the box from `lo` to `hi`; the
-// margin dwarfs every rounding of the box's own arithmetic, and a size or place that is not finite never
-// misses here (the exact path decides it).
-bool MayReach(const ColliderEntry& e, const Vector3& lo, const Vector3& hi) {
+// A box around all the collider's box may be, wherever it is turned: wider than the box's own rounding
+// by far. A size or place that is not finite gives a box that misses nothing (the exact path decides).
+TriggerSearch::Bounds ReachBox(const ColliderEntry& e) {
   const Vector3 c = CentreOf(e);
-  const float reach = Reach(e.shape, kMinExtent) + 1e-3f;
-  for (int i = 0; i < 3; ++i) {
-    const float margin = reach + std::fabs(c[i]) * 1e-4f;
-    if (c[i] + margin < lo[i] || c[i] - margin > hi[i]) return false;
-  }
-  return true;
+  const Vector3 margin = Vector3(Reach(e.shape, kMinExtent) + 1e-3f) + glm::abs(c) * 1e-4f;
+  return {c - margin, c + margin};
+}
+
+// False only when the boxes surely miss each other (NaN never misses).
+bool MayMeet(const TriggerSearch::Bounds& a, const TriggerSearch::Bounds& b) {
+  return !(a.hi.x < b.lo.x || a.hi.y < b.lo.y || a.hi.z < b.lo.z || a.lo.x > b.hi.x || a.lo.y > b.hi.y ||
+           a.lo.z > b.hi.z);
 }
 
 bool BoxesMeet(const ColliderEntry& a, const ColliderEntry& b) {
@@ -235,20 +236,25 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
   // placed (the track ahead, what fell off its end). One that comes back into reach counts as moved, since
   // its place was not compared at the search before.
   if (!unheard_.empty()) {
-    Vector3 lo(std::numeric_limits<float>::infinity());
-    Vector3 hi(-std::numeric_limits<float>::infinity());
-    for (const ColliderEntry* e : listening_) {
-      lo = glm::min(lo, e->boxLo);
-      hi = glm::max(hi, e->boxHi);
-    }
+    listenerBoxes_.clear();
+    Bounds all{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
+    auto add = [&](const ColliderEntry& e) {
+      listenerBoxes_.push_back({e.boxLo, e.boxHi});
+      all.lo = glm::min(all.lo, e.boxLo);
+      all.hi = glm::max(all.hi, e.boxHi);
+    };
+    for (const ColliderEntry* e : listening_) add(*e);
     for (ColliderEntry* solid : solids_) {
       Refresh(*solid);
-      if (!solid->finiteBox) continue;
-      lo = glm::min(lo, solid->boxLo);
-      hi = glm::max(hi, solid->boxHi);
+      if (solid->finiteBox) add(*solid);
     }
     for (ColliderEntry* e : unheard_) {
-      if (!MayReach(*e, lo, hi)) continue;
+      // The box around all listeners first: it turns away nearly everything at once.
+      const Bounds reach = ReachBox(*e);
+      if (!MayMeet(reach, all)) continue;
+      bool near = false;
+      for (const Bounds& box : listenerBoxes_) near |= MayMeet(reach, box);
+      if (!near) continue;
       Refresh(*e);
       if (!e->finiteBox) continue;
       e->deafAt = serial_;

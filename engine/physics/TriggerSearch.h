@@ -22,6 +22,11 @@ namespace engine::detail {
 
 class TriggerSearch {
  public:
+  struct Bounds {
+    Vector3 lo;
+    Vector3 hi;
+  };
+
   TriggerSearch(Registry& registry, BulletBodies& bodies, TriggerListeners& listeners)
       : reg_(registry), bodies_(bodies), listeners_(listeners) {}
 
@@ -56,6 +61,7 @@ class TriggerSearch {
   std::vector<ColliderEntry*> deaf_;
   std::vector<ColliderEntry*> newlyDeaf_;
   std::vector<ColliderEntry*> unheard_;  // every trigger nobody hears, near a listener or not
+  std::vector<Bounds> listenerBoxes_;    // the boxes of the listening triggers and solids
   // Their boxes in that order, packed for the scans: all of them, and those that moved since the last search.
   struct Box {
     Vector3 lo;
