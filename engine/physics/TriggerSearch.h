@@ -8,8 +8,9 @@
 // - a pair whose two sides stand exactly where they stood at the last search keeps its answer: it is
 //   neither looked for nor tested again, and nothing that rests (a pile of dropped track objects, a fallen
 //   body, a zone) is walked for it;
-// - a trigger nobody hears is placed only when its reach (from its centre, however turned) comes near the
-//   box around every listener: the track ahead and what fell off its end cost a glance each;
+// - a trigger nobody hears is placed only when its reach (from its centre, however turned) comes near a
+//   listener's box: the track ahead, what rests away from the listeners and what fell off the track's end
+//   cost a glance each, and the pairs they cannot be in are neither searched nor stored;
 // - a listener meets the other triggers by their boxes and the solids through Bullet's broadphase.
 // Whether a pair touches is decided by exact tests of the shapes. Internal to engine/physics.
 #include "engine/physics/BulletBodies.h"
