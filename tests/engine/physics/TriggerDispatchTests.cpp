@@ -401,6 +401,32 @@ TEST_P(OneHookReceivers, EachGetsEveryCallOfItsOwnHook) {
   EXPECT_FALSE(exit.KnownEmpty(Component::Hook::TriggerExit));
 }
 
+// Puts a Stay listener on the other side the first time it hears a Stay.
+class ListenerAdder : public Component {
+ public:
+  TriggerLog* log = nullptr;
+  void OnTriggerStay(Collider& other) override {
+    if (added) return;
+    added = true;
+    other.gameObject().AddComponent<StayOnly>().log = log;
+  }
+  bool added = false;
+};
+
+// A side where nobody had a Stay hook when the step began is still told, in that very step, once a callback
+// before its turn gave it one.
+TEST(Triggers, AListenerAddedByACallbackHearsTheRestOfThatStep) {
+  TriggerScene s;
+  s.Zone("zone", {2, 2, 2}, {}, false).AddComponent<ListenerAdder>().log = &s.log;
+  s.Mover("mover", {0.5f, 0, 0}, false);
+  s.Steps(1);  // the Enter, which nobody logs
+  EXPECT_EQ(s.log.Take(), Lines{});
+  s.Steps(1);  // the first Stay: the zone's turn comes first and gives the mover its listener
+  EXPECT_EQ(s.log.Take(), Lines{"stayOnly.Stay(zone)"});
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"stayOnly.Stay(zone)"});
+}
+
 // A held pair nobody listens to is not kept at all: a listener added to either side while it holds, on the
 // collider's object or on the body's, finds it as a pair that begins (its Stays come from the step after).
 // Once someone hears it, a listener added on the other side gets the very next Stay.
