@@ -26,10 +26,11 @@ Vector3 CentreOf(const ColliderEntry& e) {
 }
 
 // A box around all the collider's box may be, wherever it is turned: wider than the box's own rounding
-// by far. A size or place that is not finite gives a box that misses nothing (the exact path decides).
+// by far, for sizes and places large and small. A size or place that is not finite gives a box that misses
+// nothing (the exact path decides).
 TriggerSearch::Bounds ReachBox(const ColliderEntry& e) {
   const Vector3 c = CentreOf(e);
-  const Vector3 margin = Vector3(Reach(e.shape, kMinExtent) + 1e-3f) + glm::abs(c) * 1e-4f;
+  const Vector3 margin = Vector3(Reach(e.shape, kMinExtent) * 1.0001f + 1e-3f) + glm::abs(c) * 1e-4f;
   return {c - margin, c + margin};
 }
 
