@@ -7,12 +7,15 @@ namespace engine::detail {
 
 void TriggerDispatch::Deliver(Event kind, ColliderEntry& self, ColliderEntry& other) {
   if (self.dead || other.dead) return;
-  SceneObject& own = self.collider->gameObject();
-  SceneObject* bodyObject = self.body ? &self.body->rb->gameObject() : nullptr;
-  SceneObject* const targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
   const Component::Hook hook = kind == Event::Enter  ? Component::Hook::TriggerEnter
                                : kind == Event::Stay ? Component::Hook::TriggerStay
                                                      : Component::Hook::TriggerExit;
+  // A side where nobody has the hook hears nothing: its components are not even walked (the track object
+  // on the far side of each Stay a fist's aim hears, step after step).
+  if (!listeners_.MayHearNow(self, static_cast<uint8_t>(hook))) return;
+  SceneObject& own = self.collider->gameObject();
+  SceneObject* bodyObject = self.body ? &self.body->rb->gameObject() : nullptr;
+  SceneObject* const targets[2] = {&own, bodyObject != &own ? bodyObject : nullptr};
   // Taken, so a callback that reaches back into the physics (a nested step) gets a list of its own. Raw
   // pointers are safe for the whole dispatch: a destroyed object's memory lasts until the frame ends.
   std::vector<Component*> receivers = std::move(receivers_);

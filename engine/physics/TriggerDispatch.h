@@ -2,7 +2,8 @@
 // Tells components about the trigger pairs of a step: from the pairs that touched after the last step and
 // the pairs touching now (both sorted by their colliders' registration), every Exit, then every Enter,
 // then every Stay, each group in pair order. A Stay is told only where some component on either side may
-// hear it. Pairs whose collider left (disabled, deactivated, destroyed) end without an Exit.
+// hear it, and each side only when one of its own components may hear that event. Pairs whose collider
+// left (disabled, deactivated, destroyed) end without an Exit.
 //
 // Callbacks may destroy, disable or move anything, and may even step the physics again: the events of a
 // step are worked out before the first one is told, and each is checked against its colliders' dead flags

@@ -43,8 +43,7 @@ uint8_t TriggerListeners::Compute(const SceneObject& own, const SceneObject* bod
   return hears;
 }
 
-uint8_t TriggerListeners::Hears(ColliderEntry& e) {
-  if (e.hearsEpoch == epoch_) return e.hears;
+uint8_t TriggerListeners::Recompute(ColliderEntry& e) {
   const SceneObject& own = e.collider->gameObject();
   const SceneObject* bodyObject = e.body ? &e.body->rb->gameObject() : nullptr;
   if (bodyObject == &own) bodyObject = nullptr;
@@ -61,6 +60,16 @@ uint8_t TriggerListeners::Hears(ColliderEntry& e) {
   }
   e.hearsEpoch = epoch_;
   return e.hears;
+}
+
+bool TriggerListeners::MayHearNow(ColliderEntry& e, uint8_t hook) {
+  const SceneObject& own = e.collider->gameObject();
+  const SceneObject* bodyObject = e.body ? &e.body->rb->gameObject() : nullptr;
+  if (bodyObject == &own) bodyObject = nullptr;
+  const bool cached = e.hearsLearned != ~uint64_t{0} && e.hearsOwnVersion == own.componentsVersion() &&
+                      e.hearsBodyObject == bodyObject &&
+                      (!bodyObject || e.hearsBodyVersion == bodyObject->componentsVersion());
+  return ((cached ? e.hears : Compute(own, bodyObject)) & hook) != 0;
 }
 
 void TriggerListeners::Learn(const Component& c, Component::Hook hook) {

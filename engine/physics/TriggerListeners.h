@@ -29,14 +29,20 @@ class TriggerListeners {
   TriggerListeners();
   // Once per trigger search: drops every cached answer if a component list changed or something was learned.
   void BeginSearch();
-  // The hooks of kHearsAny that may be heard about e's pairs.
-  uint8_t Hears(ColliderEntry& e);
+  // The hooks of kHearsAny that may be heard about e's pairs. Asked of every trigger at every search, so
+  // the cached answer is read inline.
+  uint8_t Hears(ColliderEntry& e) { return e.hearsEpoch == epoch_ ? e.hears : Recompute(e); }
+  // Whether some component on e's side may hear `hook` (a kHears bit) right now, while callbacks run: the
+  // cached answer while e's objects keep their component lists (what was learned since only narrows it),
+  // else worked out again, since a callback may have added a listener.
+  bool MayHearNow(ColliderEntry& e, uint8_t hook);
   // After `hook` ran on `c`: if it did nothing, no component of c's class does.
   void Learn(const Component& c, Component::Hook hook);
   // Moves on whenever the answers may have changed.
   uint64_t epoch() const { return epoch_; }
 
  private:
+  uint8_t Recompute(ColliderEntry& e);
   uint8_t Compute(const SceneObject& own, const SceneObject* bodyObject) const;
 
   std::unordered_map<std::type_index, uint8_t> emptyByClass_;

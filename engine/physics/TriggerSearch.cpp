@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 
@@ -17,6 +18,26 @@ PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
 btTransform PoseOf(const ColliderEntry& e) {
   if (e.role == Role::BodyPart) return e.body->body->getWorldTransform() * e.partLocal;
   return e.pose;
+}
+
+Vector3 CentreOf(const ColliderEntry& e) {
+  if (e.role == Role::BodyPart) return FromBt(e.body->body->getWorldTransform()(e.partLocal.getOrigin()));
+  return FromBt(e.pose.getOrigin());
+}
+
+// A box around all the collider's box may be, wherever it is turned: wider than the box's own rounding
+// by far, for sizes and places large and small. A size or place that is not finite gives a box that misses
+// nothing (the exact path decides).
+TriggerSearch::Bounds ReachBox(const ColliderEntry& e) {
+  const Vector3 c = CentreOf(e);
+  const Vector3 margin = Vector3(Reach(e.shape, kMinExtent) * 1.0001f + 1e-3f) + glm::abs(c) * 1e-4f;
+  return {c - margin, c + margin};
+}
+
+// False only when the boxes surely miss each other (NaN never misses).
+bool MayMeet(const TriggerSearch::Bounds& a, const TriggerSearch::Bounds& b) {
+  return !(a.hi.x < b.lo.x || a.hi.y < b.lo.y || a.hi.z < b.lo.z || a.lo.x > b.hi.x || a.lo.y > b.hi.y ||
+           a.lo.z > b.hi.z);
 }
 
 bool BoxesMeet(const ColliderEntry& a, const ColliderEntry& b) {
@@ -196,22 +217,52 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
   testedCount_ = 0;
   listening_.clear();
   newlyDeaf_.clear();
+  unheard_.clear();
   for (ColliderEntry* e : reg_.triggers) {
+    const uint8_t hears = listeners_.Hears(*e);
+    if (!hears) {
+      e->searchedHears = 0;
+      unheard_.push_back(e);
+      continue;
+    }
     Refresh(*e);
     if (!e->finiteBox) continue;
-    const uint8_t hears = listeners_.Hears(*e);
     // Newly heard: its pairs with what stands still were never looked for.
-    if (hears && !e->searchedHears) e->movedAt = serial_;
+    if (!e->searchedHears) e->movedAt = serial_;
     e->searchedHears = hears;
-    if (hears) {
-      listening_.push_back(e);
-    } else {
+    listening_.push_back(e);
+  }
+  RefreshListeningSolids();
+  // A trigger nobody hears pairs only with a listener: those out of every listener's reach are not even
+  // placed (the track ahead, what fell off its end). One that comes back into reach counts as moved, since
+  // its place was not compared at the search before.
+  if (!unheard_.empty()) {
+    listenerBoxes_.clear();
+    Bounds all{Vector3(std::numeric_limits<float>::infinity()), Vector3(-std::numeric_limits<float>::infinity())};
+    auto add = [&](const ColliderEntry& e) {
+      listenerBoxes_.push_back({e.boxLo, e.boxHi});
+      all.lo = glm::min(all.lo, e.boxLo);
+      all.hi = glm::max(all.hi, e.boxHi);
+    };
+    for (const ColliderEntry* e : listening_) add(*e);
+    for (ColliderEntry* solid : solids_) {
+      Refresh(*solid);
+      if (solid->finiteBox) add(*solid);
+    }
+    for (ColliderEntry* e : unheard_) {
+      // The box around all listeners first: it turns away nearly everything at once.
+      const Bounds reach = ReachBox(*e);
+      if (!MayMeet(reach, all)) continue;
+      bool near = false;
+      for (const Bounds& box : listenerBoxes_) near |= MayMeet(reach, box);
+      if (!near) continue;
+      Refresh(*e);
+      if (!e->finiteBox) continue;
       e->deafAt = serial_;
       newlyDeaf_.push_back(e);
     }
   }
   SortDeaf();
-  RefreshListeningSolids();
 
   // Listening triggers with each other (swept along the same axis), and with the triggers nobody hears.
   const int axis = axis_ < 0 ? 0 : axis_;

@@ -8,6 +8,9 @@
 // - a pair whose two sides stand exactly where they stood at the last search keeps its answer: it is
 //   neither looked for nor tested again, and nothing that rests (a pile of dropped track objects, a fallen
 //   body, a zone) is walked for it;
+// - a trigger nobody hears is placed only when its reach (from its centre, however turned) comes near a
+//   listener's box: the track ahead, what rests away from the listeners and what fell off the track's end
+//   cost a glance each, and the pairs they cannot be in are neither searched nor stored;
 // - a listener meets the other triggers by their boxes and the solids through Bullet's broadphase.
 // Whether a pair touches is decided by exact tests of the shapes. Internal to engine/physics.
 #include "engine/physics/BulletBodies.h"
@@ -20,6 +23,11 @@ namespace engine::detail {
 
 class TriggerSearch {
  public:
+  struct Bounds {
+    Vector3 lo;
+    Vector3 hi;
+  };
+
   TriggerSearch(Registry& registry, BulletBodies& bodies, TriggerListeners& listeners)
       : reg_(registry), bodies_(bodies), listeners_(listeners) {}
 
@@ -53,6 +61,8 @@ class TriggerSearch {
   // search, so sorting again is one pass over a list that barely changed (track objects slide together).
   std::vector<ColliderEntry*> deaf_;
   std::vector<ColliderEntry*> newlyDeaf_;
+  std::vector<ColliderEntry*> unheard_;  // every trigger nobody hears, near a listener or not
+  std::vector<Bounds> listenerBoxes_;    // the boxes of the listening triggers and solids
   // Their boxes in that order, packed for the scans: all of them, and those that moved since the last search.
   struct Box {
     Vector3 lo;

@@ -75,4 +75,31 @@ inline TriggerRecorder& Record(engine::SceneObject& o, TriggerLog& log) {
 
 inline void Steps(testing_support::TestWorld& tw, int n) { tw.Frames(n, kStep); }
 
+// The world, scene and log of a trigger test, and its two usual pieces: a trigger zone that stands still and
+// a kinematic body with a solid box that the test moves about. Each piece logs what it hears unless told not
+// to; pieces register in the order they are made, which is the order their pairs are told in.
+struct TriggerScene {
+  TriggerLog log;
+  testing_support::TestWorld tw;
+  engine::Scene& scene = tw.EmptyScene();
+
+  engine::SceneObject& Zone(const std::string& name, engine::Vector3 size, engine::Vector3 at = {},
+                            bool listens = true) {
+    auto& o = Spawn(scene, name, at);
+    Box(o, size, true);
+    if (listens) Record(o, log);
+    return o;
+  }
+  engine::SceneObject& Mover(const std::string& name, engine::Vector3 at, bool listens = true,
+                             engine::Transform* parent = nullptr) {
+    auto& o = Spawn(scene, name, at, parent);
+    Body(o, true);
+    Box(o);
+    if (listens) Record(o, log);
+    return o;
+  }
+  void Steps(int n) { physics_test::Steps(tw, n); }
+  engine::PhysicsWorld& physics() { return scene.System<engine::PhysicsWorld>(); }
+};
+
 }  // namespace physics_test

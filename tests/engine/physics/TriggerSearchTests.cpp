@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 
 using namespace engine;
 using namespace physics_test;
-using testing_support::TestWorld;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -77,22 +77,20 @@ Lines Expected(const std::vector<Piece>& pieces, const std::set<std::pair<int, i
 // scratch.
 TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    TriggerLog log;
-    TestWorld tw;
-    Scene& scene = tw.EmptyScene();
+    TriggerScene s;
     RandomGenerator random(seed);
     std::vector<Piece> pieces;
     for (int i = 0; i < 36; ++i) {
       const bool body = i % 3 != 0;
       const bool trigger = i % 2 == 0 || !body;
       const bool listens = i % 5 == 0;
-      auto& o = Spawn(scene, Named('o', i),
+      auto& o = Spawn(s.scene, Named('o', i),
                       {random.Range(-4.f, 4.f), random.Range(-1.f, 1.f), random.Range(-4.f, 4.f)});
       if (body) Body(o, true);
       Collider* c = i % 4 == 1 ? static_cast<Collider*>(&Sphere(o, random.Range(0.3f, 0.9f), trigger))
                                : &Box(o, {random.Range(0.4f, 2.f), random.Range(0.4f, 2.f), random.Range(0.4f, 2.f)},
                                       trigger);
-      if (listens) Record(o, log);
+      if (listens) Record(o, s.log);
       pieces.push_back({&o, c, body, listens});
     }
     std::set<std::pair<int, int>> before;
@@ -116,8 +114,8 @@ TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
         // else it rests where it stands
       }
       const auto now = TouchingFromScratch(pieces);
-      Steps(tw, 1);
-      Lines got = log.Take();
+      s.Steps(1);
+      Lines got = s.log.Take();
       std::sort(got.begin(), got.end());
       ASSERT_EQ(got, Expected(pieces, before, now)) << "seed " << seed << ", step " << step;
       before = now;
@@ -129,45 +127,41 @@ TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
 // hooks are known, the pile's pairs are neither tracked nor tested, and while it rests the zone it lies
 // in is not tested against it either. A listener that moves into the pile is told as always.
 TEST(TriggerSearch, ARestingPileNobodyHearsCostsNoTests) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone");
-  Box(zone, {10, 10, 10}, true);
-  Record(zone, log);
+  TriggerScene s;
+  s.Zone("zone", {10, 10, 10});
   std::vector<SceneObject*> pile;
   for (int i = 0; i < 40; ++i) {
-    auto& o = Spawn(scene, Named('p', i), {0.01f * static_cast<float>(i), 0, 0});
+    auto& o = Spawn(s.scene, Named('p', i), {0.01f * static_cast<float>(i), 0, 0});
     Body(o, true);
     Box(o, {1, 1, 1}, true);
-    Box(Spawn(scene, Named('c', i), {0.01f * static_cast<float>(i), 0, 0}, &o.transform()), {1, 1, 1}, true);
+    Box(Spawn(s.scene, Named('c', i), {0.01f * static_cast<float>(i), 0, 0}, &o.transform()), {1, 1, 1}, true);
     pile.push_back(&o);
   }
   // Its members move once, apart and together again, so that every empty hook gets noted.
-  Steps(tw, 2);
+  s.Steps(2);
   for (SceneObject* o : pile) o->transform().SetPosition(o->transform().position() + Vector3(0, 20, 0));
-  Steps(tw, 1);
+  s.Steps(1);
   for (SceneObject* o : pile) o->transform().SetPosition(o->transform().position() - Vector3(0, 20, 0));
-  Steps(tw, 1);
-  log.Take();
-  auto& physics = scene.System<PhysicsWorld>();
-  Steps(tw, 3);
+  s.Steps(1);
+  s.log.Take();
+  auto& physics = s.physics();
+  s.Steps(3);
   EXPECT_EQ(physics.testedTriggerPairCount(), 0u) << "nothing moved";
   EXPECT_EQ(physics.touchingTriggerPairCount(), 80u) << "the zone with each trigger of the pile, and no more";
-  const Lines held = log.Take();
+  const Lines held = s.log.Take();
   EXPECT_EQ(held.size(), 3u * 80u) << "the zone's Stays, and no more";
   EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const std::string& l) { return l.rfind("zone.Stay(", 0) == 0; }),
             3 * 80);
 
-  auto& probe = Spawn(scene, "probe", {30, 0, 0});
+  auto& probe = Spawn(s.scene, "probe", {30, 0, 0});
   Body(probe, true);
   Sphere(probe, 0.5f, true);
-  Record(probe, log);
-  Steps(tw, 1);
-  log.Take();
+  Record(probe, s.log);
+  s.Steps(1);
+  s.log.Take();
   probe.transform().SetPosition({0.2f, 0, 0});
-  Steps(tw, 1);
-  const Lines told = log.Take();
+  s.Steps(1);
+  const Lines told = s.log.Take();
   EXPECT_EQ(std::count(told.begin(), told.end(), "probe.Enter(p0)"), 1);
   EXPECT_EQ(std::count(told.begin(), told.end(), "probe.Enter(c39)"), 1);
   EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const std::string& l) { return l.rfind("probe.Enter(", 0) == 0; }),
@@ -178,56 +172,109 @@ TEST(TriggerSearch, ARestingPileNobodyHearsCostsNoTests) {
 // A listener put on an object whose collider already lies in a pair that nobody heard: the pair was not
 // kept, so the listener is told Enter at the next step (as for a pair that begins then), then Stay.
 TEST(TriggerSearch, AListenerAddedToAPairNobodyHeardIsToldEnterThenStay) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
-  auto& zone = Spawn(scene, "zone");
-  Box(zone, {2, 2, 2}, true);
-  auto& mover = Spawn(scene, "mover", {0.5f, 0, 0});
-  Body(mover, true);
-  Box(mover);
+  TriggerScene s;
+  auto& zone = s.Zone("zone", {2, 2, 2}, {}, false);
+  auto& mover = s.Mover("mover", {0.5f, 0, 0}, false);
   // Held, then apart and together again: every hook of the components on both sides has been called.
-  Steps(tw, 2);
+  s.Steps(2);
   mover.transform().SetPosition({5, 0, 0});
-  Steps(tw, 1);
+  s.Steps(1);
   mover.transform().SetPosition({0.5f, 0, 0});
-  Steps(tw, 3);
-  EXPECT_EQ(scene.System<PhysicsWorld>().touchingTriggerPairCount(), 0u) << "nobody hears it: not kept";
-  Record(zone, log);
-  Steps(tw, 1);
-  EXPECT_EQ(log.Take(), Lines{"zone.Enter(mover)"});
-  Steps(tw, 1);
-  EXPECT_EQ(log.Take(), Lines{"zone.Stay(mover)"});
+  s.Steps(3);
+  EXPECT_EQ(s.physics().touchingTriggerPairCount(), 0u) << "nobody hears it: not kept";
+  Record(zone, s.log);
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"zone.Enter(mover)"});
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"zone.Stay(mover)"});
 }
 
 // Who hears a trigger changes with the body it belongs to, also when no component is added or destroyed
 // anywhere: a trigger moved under a listening body is heard from the next step, and when it moves out again
 // the pair ends without a word to the body it left.
 TEST(TriggerSearch, ATriggerThatChangesBodyIsHeardByItsNewBody) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
-  auto& listener = Spawn(scene, "listener", {10, 0, 0});
+  TriggerScene s;
+  auto& listener = Spawn(s.scene, "listener", {10, 0, 0});
   Body(listener, true);
-  Record(listener, log);
-  auto& solid = Spawn(scene, "solid");
-  Body(solid, true);
-  Box(solid);
-  auto& sensor = Spawn(scene, "sensor", {0.5f, 0, 0});
-  Box(sensor, {1, 1, 1}, true);
-  Steps(tw, 2);
-  EXPECT_EQ(log.Take(), Lines{}) << "the sensor's pair with the solid has nobody to hear it";
+  Record(listener, s.log);
+  s.Mover("solid", {}, false);
+  auto& sensor = s.Zone("sensor", {1, 1, 1}, {0.5f, 0, 0}, false);
+  s.Steps(2);
+  EXPECT_EQ(s.log.Take(), Lines{}) << "the sensor's pair with the solid has nobody to hear it";
 
   sensor.transform().SetParent(&listener.transform());  // keeps its place: it still touches the solid
-  Steps(tw, 1);
-  EXPECT_EQ(log.Take(), Lines{"listener.Enter(solid)"});
-  Steps(tw, 1);
-  EXPECT_EQ(log.Take(), Lines{"listener.Stay(solid)"});
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Enter(solid)"});
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Stay(solid)"});
 
   sensor.transform().SetParent(nullptr);
-  Steps(tw, 2);
-  EXPECT_EQ(log.Take(), Lines{}) << "its own object hears nothing, and the listener is no side of it any more";
+  s.Steps(2);
+  EXPECT_EQ(s.log.Take(), Lines{}) << "its own object hears nothing, and the listener is no side of it any more";
 }
+
+// Triggers nobody hears are looked at only within reach of a listener, judged from their centres: a shape
+// whose tip or corner lies far from its centre must still meet a listener there, trigger or solid, and miss
+// one a hair beyond.
+struct FarTipCase {
+  const char* name;
+  enum Kind { Box, Capsule, Sphere } kind;
+  bool solidListener;
+};
+
+void PrintTo(const FarTipCase& c, std::ostream* os) { *os << c.name; }
+
+class FarTip : public ::testing::TestWithParam<FarTipCase> {};
+
+TEST_P(FarTip, AnUnheardTriggerMeetsAListenerAtItsFarthestPoint) {
+  const FarTipCase& c = GetParam();
+  TriggerScene s;
+  auto& zone = Spawn(s.scene, "zone");
+  zone.transform().SetRotation(Euler({35.f, 45.f, 0.f}));
+  Vector3 tip;  // the shape's farthest point from its centre, in the zone's own frame
+  switch (c.kind) {
+    case FarTipCase::Box:
+      Box(zone, {6, 6, 6}, true);
+      tip = {3, 3, 3};
+      break;
+    case FarTipCase::Capsule: {
+      auto& capsule = zone.AddComponent<CapsuleCollider>();
+      capsule.isTrigger = true;
+      capsule.radius = 0.1f;
+      capsule.height = 10.f;
+      capsule.direction = 0;
+      tip = {5, 0, 0};
+      break;
+    }
+    case FarTipCase::Sphere:
+      Sphere(zone, 5.f, true);
+      tip = {0, 0, 5};
+      break;
+  }
+  const Vector3 corner = zone.transform().rotation() * tip;
+  const Vector3 out = glm::normalize(corner);
+  auto& listener = Spawn(s.scene, "listener", corner + out * 0.1f);
+  Body(listener, true);
+  Sphere(listener, 0.2f, !c.solidListener);
+  Record(listener, s.log);
+
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Enter(zone)"});
+  listener.transform().SetPosition(corner + out * 0.3f);
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Exit(zone)"});
+  listener.transform().SetPosition(corner + out * 0.15f);
+  s.Steps(1);
+  EXPECT_EQ(s.log.Take(), Lines{"listener.Enter(zone)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FarTip,
+                         ::testing::Values(FarTipCase{"CubeCornerAndTrigger", FarTipCase::Box, false},
+                                           FarTipCase{"CubeCornerAndSolid", FarTipCase::Box, true},
+                                           FarTipCase{"CapsuleEndAndTrigger", FarTipCase::Capsule, false},
+                                           FarTipCase{"CapsuleEndAndSolid", FarTipCase::Capsule, true},
+                                           FarTipCase{"SphereAndTrigger", FarTipCase::Sphere, false}),
+                         [](const ::testing::TestParamInfo<FarTipCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 
@@ -244,26 +291,22 @@ class Spinner : public Component {
 // their pairs is kept or tested, from the first step on (what is not heard costs nothing, however much it
 // overlaps), and a zone that listens is told about each of them once.
 TEST(TriggerSearch, AThousandOverlappingPickupsNobodyHearsKeepNoPairs) {
-  TriggerLog log;
-  TestWorld tw;
-  Scene& scene = tw.EmptyScene();
+  TriggerScene s;
   for (int i = 0; i < 1000; ++i) {
-    auto& o = Spawn(scene, "gold");
+    auto& o = Spawn(s.scene, "gold");
     Body(o, true);
     Sphere(o, 0.5f, true);
-    Box(Spawn(scene, "collect", {}, &o.transform()), {1, 1, 1}, true);
+    Box(Spawn(s.scene, "collect", {}, &o.transform()), {1, 1, 1}, true);
     o.AddComponent<Spinner>();
   }
-  auto& physics = scene.System<PhysicsWorld>();
-  Steps(tw, 1);
+  auto& physics = s.physics();
+  s.Steps(1);
   EXPECT_EQ(physics.touchingTriggerPairCount(), 0u);
   EXPECT_EQ(physics.testedTriggerPairCount(), 0u);
-  auto& zone = Spawn(scene, "zone", {0, 0, 0});
-  Box(zone, {3, 3, 3}, true);
-  Record(zone, log);
-  Steps(tw, 2);
+  s.Zone("zone", {3, 3, 3});
+  s.Steps(2);
   EXPECT_EQ(physics.touchingTriggerPairCount(), 2000u) << "the zone with each trigger, and no more";
-  EXPECT_EQ(log.Count("zone.Enter(gold)") + log.Count("zone.Enter(collect)"), 2000u);
+  EXPECT_EQ(s.log.Count("zone.Enter(gold)") + s.log.Count("zone.Enter(collect)"), 2000u);
 }
 
 }  // namespace
