@@ -52,9 +52,8 @@ void TransformSync::PrefetchFor(const ColliderSlot& slot) const {
 }
 
 void TransformSync::Compact() {
-  // Slots first: they read their entries' flags, which the second erase frees.
-  std::erase_if(reg_.colliderSlots, [](const ColliderSlot& s) { return s.entry->dead; });
-  std::erase_if(reg_.bodySlots, [](const BodySlot& s) { return s.entry->dead; });
+  std::erase_if(reg_.colliderSlots, [](const ColliderSlot& s) { return s.dead; });
+  std::erase_if(reg_.bodySlots, [](const BodySlot& s) { return s.dead; });
   std::erase_if(reg_.colliders, [](const auto& e) { return e->dead; });
   std::erase_if(reg_.bodies, [](const auto& b) { return b->dead; });
   for (size_t i = 0; i < reg_.colliderSlots.size(); ++i) reg_.colliderSlots[i].entry->slot = i;
@@ -156,7 +155,7 @@ void TransformSync::Sync() {
   for (size_t i = 0; i < colliderCount; ++i) {
     if (i + kPrefetchAhead < colliderCount) PrefetchFor(reg_.colliderSlots[i + kPrefetchAhead]);
     ColliderSlot& slot = reg_.colliderSlots[i];
-    if (slot.entry->dead) continue;  // only while triggers are told: compacted after
+    if (slot.dead) continue;  // only while triggers are told: compacted after
     const Transform& t = *slot.transform;
     const uint64_t version = t.version();
     const bool moved = version != slot.version;
@@ -187,7 +186,7 @@ void TransformSync::Sync() {
     }
   }
   for (BodySlot& slot : reg_.bodySlots) {
-    if (slot.entry->dead) continue;
+    if (slot.dead) continue;
     if (!slot.simple) {
       SyncBody(slot);
       continue;
