@@ -157,11 +157,13 @@ void TransformSync::Sync() {
     ColliderSlot& slot = reg_.colliderSlots[i];
     if (slot.dead) continue;  // only while triggers are told: compacted after
     const Transform& t = *slot.transform;
-    const uint64_t version = t.version();
+    // Most colliders sit on objects at the root, whose version, ancestry and scale are their own: no walk.
+    const bool root = !t.parent();
+    const uint64_t version = root ? t.localVersion() : t.version();
     const bool moved = version != slot.version;
     // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
-    const uintptr_t chain = moved ? ChainOf(t) : slot.chain;
-    const Vector3 scale = moved ? t.lossyScale() : slot.scale;
+    const uintptr_t chain = !moved ? slot.chain : root ? uintptr_t{0} : ChainOf(t);
+    const Vector3 scale = !moved ? slot.scale : root ? t.localScale() : t.lossyScale();
     const bool same = slot.valid && slot.epoch == reg_.bodyEpoch && chain == slot.chain && scale == slot.scale &&
                       slot.collider->isTrigger == slot.isTrigger && slot.collider->worldShape(scale) == slot.shape;
     if (!same) {
