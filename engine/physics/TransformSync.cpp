@@ -36,20 +36,7 @@ void FollowTransform(BodySlot& slot, uint64_t version) {
   slot.poseVersion = version;
 }
 
-// Each collider's check waits on its collider, transform and body, scattered over the heap; asking for
-// them a few slots ahead overlaps those waits (at 10,000 bodies the sync is bound by them, not by work).
-constexpr size_t kPrefetchAhead = 8;
-
 }  // namespace
-
-void TransformSync::PrefetchFor(const ColliderSlot& slot) const {
-  const auto* c = reinterpret_cast<const char*>(slot.collider);
-  const auto* t = reinterpret_cast<const char*>(slot.transform);
-  // A shape's own fields (size, radius) follow the base's.
-  for (size_t at = 0; at < sizeof(Collider) + 16; at += 64) __builtin_prefetch(c + at);
-  for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
-  if (slot.ownBody >= 0) __builtin_prefetch(reg_.bodySlots[static_cast<size_t>(slot.ownBody)].body, 1);
-}
 
 void TransformSync::Compact() {
   std::erase_if(reg_.colliderSlots, [](const ColliderSlot& s) { return s.dead; });
@@ -153,7 +140,6 @@ void TransformSync::Sync() {
   ++syncSerial_;
   const size_t colliderCount = reg_.colliderSlots.size();
   for (size_t i = 0; i < colliderCount; ++i) {
-    if (i + kPrefetchAhead < colliderCount) PrefetchFor(reg_.colliderSlots[i + kPrefetchAhead]);
     ColliderSlot& slot = reg_.colliderSlots[i];
     if (slot.dead) continue;  // only while triggers are told: compacted after
     const Transform& t = *slot.transform;
