@@ -159,3 +159,22 @@ TEST(SyncCache, ABodyThatLeavesHandsItsCollidersToTheBodyAbove) {
   s.tw.Frames(1);
   EXPECT_EQ(s.log.Count("zone.Enter(bystander)"), 1u);
 }
+
+// A collider at the root that is put under a body becomes one of its parts and moves with it, though its
+// own transform keeps the local values the reparent gave it.
+TEST(SyncCache, ARootColliderPutUnderABodyMovesWithIt) {
+  SyncScene s;
+  s.Zone();
+  auto& carrier = s.Kinematic("carrier", {10, 0, 0}, nullptr, Vector3(0.f));
+  auto& crate = Spawn(s.scene, "crate", {20, 0, 0});
+  Box(crate);
+  s.tw.Frames(2);
+  crate.transform().SetParent(&carrier.transform());
+  s.tw.Frames(1);
+  carrier.transform().SetPosition({-10, 0, 0});
+  s.tw.Frames(1);
+  EXPECT_EQ(s.log.Count("zone.Enter(crate)"), 1u);
+  carrier.transform().SetPosition({10, 0, 0});
+  s.tw.Frames(1);
+  EXPECT_EQ(s.log.Count("zone.Exit(crate)"), 1u);
+}
