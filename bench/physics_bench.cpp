@@ -3,7 +3,8 @@
 // the bodies, stepping, scanning the manifolds for touching trigger pairs).
 // Budget: the facade within 1.3x raw at every n, and growth no faster than n log n. Only the step is
 // timed: the benchmark's own writes of the boxes' new places (engine Transforms for the facade) are not
-// the physics' cost, while handing the poses to Bullet is, on both sides.
+// the physics' cost, while handing the poses to Bullet is, on both sides. Adding the bodies is set-up on
+// both sides, outside the timed steps.
 #include "engine/ComponentApi.h"
 #include "engine/physics/Physics.h"
 
@@ -50,6 +51,8 @@ void Facade(benchmark::State& state) {
     boxes.push_back(&o.transform());
   }
   auto& physics = scene.System<engine::PhysicsWorld>();
+  // The first step builds every body's Bullet side: set-up, which the raw side does before its loop too.
+  physics.OnPhysicsStep(kDt);
   int64_t step = 0;
   for (auto _ : state) {
     ++step;

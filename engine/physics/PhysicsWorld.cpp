@@ -132,6 +132,7 @@ void PhysicsWorld::Remove(detail::ColliderLink& link) {
   impl_->bodies.Detach(*e);
   e->btShape.reset();
   e->dead = true;
+  r.colliderSlots[e->slot].dead = true;
   --r.liveColliders;
   r.haveDead = true;
   ++r.deadCount;
@@ -173,6 +174,7 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
   if (auto it = r.bodyByTransform.find(b->transform); it != r.bodyByTransform.end() && it->second == b)
     r.bodyByTransform.erase(it);
   b->dead = true;
+  r.bodySlots[b->slot].dead = true;
   r.haveDead = true;
   ++r.deadCount;
   r.dynamicsDirty = true;

@@ -36,25 +36,11 @@ void FollowTransform(BodySlot& slot, uint64_t version) {
   slot.poseVersion = version;
 }
 
-// Each collider's check waits on its collider, transform and body, scattered over the heap; asking for
-// them a few slots ahead overlaps those waits (at 10,000 bodies the sync is bound by them, not by work).
-constexpr size_t kPrefetchAhead = 8;
-
 }  // namespace
 
-void TransformSync::PrefetchFor(const ColliderSlot& slot) const {
-  const auto* c = reinterpret_cast<const char*>(slot.collider);
-  const auto* t = reinterpret_cast<const char*>(slot.transform);
-  // A shape's own fields (size, radius) follow the base's.
-  for (size_t at = 0; at < sizeof(Collider) + 16; at += 64) __builtin_prefetch(c + at);
-  for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
-  if (slot.ownBody >= 0) __builtin_prefetch(reg_.bodySlots[static_cast<size_t>(slot.ownBody)].body, 1);
-}
-
 void TransformSync::Compact() {
-  // Slots first: they read their entries' flags, which the second erase frees.
-  std::erase_if(reg_.colliderSlots, [](const ColliderSlot& s) { return s.entry->dead; });
-  std::erase_if(reg_.bodySlots, [](const BodySlot& s) { return s.entry->dead; });
+  std::erase_if(reg_.colliderSlots, [](const ColliderSlot& s) { return s.dead; });
+  std::erase_if(reg_.bodySlots, [](const BodySlot& s) { return s.dead; });
   std::erase_if(reg_.colliders, [](const auto& e) { return e->dead; });
   std::erase_if(reg_.bodies, [](const auto& b) { return b->dead; });
   for (size_t i = 0; i < reg_.colliderSlots.size(); ++i) reg_.colliderSlots[i].entry->slot = i;
@@ -154,15 +140,16 @@ void TransformSync::Sync() {
   ++syncSerial_;
   const size_t colliderCount = reg_.colliderSlots.size();
   for (size_t i = 0; i < colliderCount; ++i) {
-    if (i + kPrefetchAhead < colliderCount) PrefetchFor(reg_.colliderSlots[i + kPrefetchAhead]);
     ColliderSlot& slot = reg_.colliderSlots[i];
-    if (slot.entry->dead) continue;  // only while triggers are told: compacted after
+    if (slot.dead) continue;  // only while triggers are told: compacted after
     const Transform& t = *slot.transform;
-    const uint64_t version = t.version();
+    // Most colliders sit on objects at the root, whose version, ancestry and scale are their own: no walk.
+    const bool root = !t.parent();
+    const uint64_t version = root ? t.localVersion() : t.version();
     const bool moved = version != slot.version;
     // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
-    const uintptr_t chain = moved ? ChainOf(t) : slot.chain;
-    const Vector3 scale = moved ? t.lossyScale() : slot.scale;
+    const uintptr_t chain = !moved ? slot.chain : root ? uintptr_t{0} : ChainOf(t);
+    const Vector3 scale = !moved ? slot.scale : root ? t.localScale() : t.lossyScale();
     const bool same = slot.valid && slot.epoch == reg_.bodyEpoch && chain == slot.chain && scale == slot.scale &&
                       slot.collider->isTrigger == slot.isTrigger && slot.collider->worldShape(scale) == slot.shape;
     if (!same) {
@@ -187,7 +174,7 @@ void TransformSync::Sync() {
     }
   }
   for (BodySlot& slot : reg_.bodySlots) {
-    if (slot.entry->dead) continue;
+    if (slot.dead) continue;
     if (!slot.simple) {
       SyncBody(slot);
       continue;

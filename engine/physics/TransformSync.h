@@ -20,7 +20,6 @@ class TransformSync {
  private:
   void SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t chain, const Vector3& scale);
   void SyncBody(BodySlot& slot);
-  void PrefetchFor(const ColliderSlot& slot) const;
 
   Registry& reg_;
   BulletBodies& bodies_;

@@ -114,6 +114,7 @@ struct ColliderSlot {
   Vector3 scale{1, 1, 1};  // lossy scale at the last check
   bool isTrigger = false;
   bool valid = false;  // cleared whenever the collider's representation changes
+  bool dead = false;   // its entry's flag, kept here so that the sync's walk never reads the entry for it
 };
 
 // A body's slot: while `simple`, nothing but its transform can have changed since its last full check
@@ -126,6 +127,7 @@ struct BodySlot {
   uint64_t syncedAt = 0;     // the sync that already followed its transform (through a collider)
   bool kinematic = false;    // as built
   bool simple = false;
+  bool dead = false;  // its entry's flag, as in ColliderSlot
 };
 
 // Every collider and body the world knows, in registration order. Entries of colliders and bodies that
