@@ -2,6 +2,7 @@
 // A named object in a scene: tag, layer, active-self flag, a Transform and components it owns.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -19,6 +20,9 @@ class Scene;
 
 class SceneObject final : public Object {
  public:
+  // Its components, the Transform first, in the order they were added (in the pool, like the objects).
+  using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+
   SceneObject(Scene& scene, std::string name);
   ~SceneObject() override;
 
@@ -53,7 +57,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   // Changes whenever a component is added to or removed from this object (a cache of something read from
   // its components compares it).
   uint64_t componentsVersion() const { return componentsVersion_; }
@@ -89,7 +93,7 @@ class SceneObject final : public Object {
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   uint64_t componentsVersion_ = 0;
 };
 
