@@ -106,6 +106,8 @@ template <class T>
 constexpr uint8_t InheritedHooks() {
   using Hook = Component::Hook;
   uint8_t bits = 0;
+  if constexpr (requires { &T::Start; })
+    if constexpr (std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= uint8_t(Hook::Start);
   if constexpr (requires { &T::Update; })
     if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= uint8_t(Hook::Update);
   if constexpr (requires { &T::FixedUpdate; })
