@@ -4,12 +4,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeMatch.h"
 
 #include <memory>
-#include <type_traits>
-#include <typeinfo>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -140,29 +140,20 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  if constexpr (std::is_final_v<T>) {
-    // Nothing derives from a final type, so only an exact match can be one: a type_info comparison is a
-    // pointer compare where dynamic_cast walks the class hierarchy (the UI's layout asks for its
-    // RectTransform this way for every object it visits).
-    // The Transform is always the first component: other types start after it, which spares the name
-    // comparison a mismatched type_info costs (the UI's tree walks ask every object for its RectTransform).
-    for (size_t i = std::is_same_v<T, Transform> ? 0 : 1; i < components_.size(); ++i) {
-      const Component& component = *components_[i];  // named: typeid of `*c` would read as a side effect to clang
-      if (typeid(component) == typeid(T) && component.IsAlive()) return static_cast<T*>(components_[i].get());
-    }
-    return nullptr;
-  } else {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
-    return nullptr;
+  // The Transform is always the first component: a type it is not starts after it (the UI's tree walks ask
+  // every object for its RectTransform).
+  for (size_t i = std::is_base_of_v<T, Transform> ? 0 : 1; i < components_.size(); ++i) {
+    const Component& component = *components_[i];
+    if (detail::IsA<T>(component) && component.IsAlive()) return detail::AsA<T>(components_[i].get());
   }
+  return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+    if (detail::IsA<T>(*c) && c->IsAlive()) out.push_back(detail::AsA<T>(c.get()));
   return out;
 }
 
