@@ -6,6 +6,8 @@
 
 using namespace engine;
 
+void CardGridLayout::Awake() { RectTransform::Ensure(gameObject()).drivesChildren = true; }
+
 void CardGridLayout::LateUpdate() {
   const std::vector<Transform*>& children = transform().children();
   if (children.size() == laidOut_.size() && std::equal(children.begin(), children.end(), laidOut_.begin())) return;
