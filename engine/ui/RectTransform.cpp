@@ -103,6 +103,12 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 
 void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                               Vector2 sizeDelta) {
+  SetLayoutValues(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+  ApplyLayout();
+}
+
+void RectTransform::SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                                    Vector2 sizeDelta) {
   ForgetPassRects();
   AdoptTransformMove();  // as SetAnchoredPosition: a move made before is replaced, not added on top
   anchorMin_ = anchorMin;
@@ -110,7 +116,6 @@ void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivo
   pivot_ = pivot;
   anchoredPosition_ = anchoredPosition;
   sizeDelta_ = sizeDelta;
-  ApplyLayout();
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {

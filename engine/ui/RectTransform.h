@@ -68,6 +68,10 @@ class RectTransform final : public Component {
   // All five at once, laying the subtree out once instead of after each (builders and layout groups place
   // every object this way).
   void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+  // The same five without laying anything out: for a layout group that sets its children and itself and
+  // then lays its subtree out once (ApplyLayout on itself) before anything reads a position.
+  void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                       Vector2 sizeDelta);
 
   // The rectangle in this object's own units, relative to its pivot (the pivot is at (0, 0)).
   UIRect rect() const;
