@@ -56,6 +56,9 @@ class Component : public Object {
     TriggerEnter = 8,
     TriggerStay = 16,
     TriggerExit = 32,
+    // Known only from the class (never learned by running it): a component without a Start of its own
+    // and without frequent hooks needs no place in the start queue.
+    Start = 64,
   };
   bool KnownEmpty(Hook hook) const { return (emptyHooks_ & static_cast<uint8_t>(hook)) != 0; }
 

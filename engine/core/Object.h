@@ -2,7 +2,11 @@
 // Identity and lifetime of everything a Ref can point at (scene objects and components).
 // A destroyed object releases its handle at once, so every Ref to it reads as empty from then on,
 // while its memory stays valid until the end of the frame (no hook ever sees a dangling `this`).
+#include "engine/core/ObjectPool.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace engine {
 
@@ -23,6 +27,16 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Scene objects and components live in the object pool (see ObjectPool.h). The deleting destructor
+  // passes the size of the most derived class, so each block goes back to the list it came from.
+  static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { detail::PoolFree(block, bytes); }
+  // Over-aligned classes (none so far) bypass the pool.
+  static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+  static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept {
+    ::operator delete(block, bytes, align);
+  }
 
   // False once the object has been destroyed (at once, or at the end of the frame it was destroyed in).
   bool IsAlive() const noexcept { return handleIndex_ != 0; }

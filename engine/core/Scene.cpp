@@ -76,7 +76,17 @@ void Scene::RegisterComponent(Component& c) {
 void Scene::EnableComponent(Component& c) {
   if (c.live_ || c.destroyed_) return;
   c.live_ = true;
-  if (!c.started_) startQueue_.emplace_back(&c);
+  if (!c.started_) {
+    // Starting matters only to Start itself and to the frequent hooks, which wait for it: most interface
+    // components have neither, and queueing each of a screen's thousands costs a visit on the next frame.
+    const bool listed = c.hookIndex_[0] != Component::kNotListed || c.hookIndex_[1] != Component::kNotListed ||
+                        c.hookIndex_[2] != Component::kNotListed;
+    if (!listed && c.KnownEmpty(Component::Hook::Start)) {
+      c.started_ = true;
+    } else {
+      startQueue_.emplace_back(&c);
+    }
+  }
   c.OnEnable();
 }
 

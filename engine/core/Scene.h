@@ -117,8 +117,8 @@ class Scene {
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
   for (Component* c : components_)
-    if (c && c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()))
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (c && c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()) && detail::IsA<T>(*c))
+      return detail::AsA<T>(c);
   return nullptr;
 }
 
@@ -126,8 +126,8 @@ template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (Component* c : components_)
-    if (c && c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()))
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (c && c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()) && detail::IsA<T>(*c))
+      out.push_back(detail::AsA<T>(c));
   return out;
 }
 

@@ -2,13 +2,14 @@
 // A named object in a scene: tag, layer, active-self flag, a Transform and components it owns.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeMatch.h"
 
 #include <memory>
-#include <type_traits>
-#include <typeinfo>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,9 @@ class Scene;
 
 class SceneObject final : public Object {
  public:
+  // Its components, the Transform first, in the order they were added (in the pool, like the objects).
+  using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+
   SceneObject(Scene& scene, std::string name);
   ~SceneObject() override;
 
@@ -53,7 +57,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   // Changes whenever a component is added to or removed from this object (a cache of something read from
   // its components compares it).
   uint64_t componentsVersion() const { return componentsVersion_; }
@@ -89,7 +93,7 @@ class SceneObject final : public Object {
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   uint64_t componentsVersion_ = 0;
 };
 
@@ -102,6 +106,8 @@ template <class T>
 constexpr uint8_t InheritedHooks() {
   using Hook = Component::Hook;
   uint8_t bits = 0;
+  if constexpr (requires { &T::Start; })
+    if constexpr (std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= uint8_t(Hook::Start);
   if constexpr (requires { &T::Update; })
     if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= uint8_t(Hook::Update);
   if constexpr (requires { &T::FixedUpdate; })
@@ -134,29 +140,20 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  if constexpr (std::is_final_v<T>) {
-    // Nothing derives from a final type, so only an exact match can be one: a type_info comparison is a
-    // pointer compare where dynamic_cast walks the class hierarchy (the UI's layout asks for its
-    // RectTransform this way for every object it visits).
-    // The Transform is always the first component: other types start after it, which spares the name
-    // comparison a mismatched type_info costs (the UI's tree walks ask every object for its RectTransform).
-    for (size_t i = std::is_same_v<T, Transform> ? 0 : 1; i < components_.size(); ++i) {
-      const Component& component = *components_[i];  // named: typeid of `*c` would read as a side effect to clang
-      if (typeid(component) == typeid(T) && component.IsAlive()) return static_cast<T*>(components_[i].get());
-    }
-    return nullptr;
-  } else {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
-    return nullptr;
+  // The Transform is always the first component: a type it is not starts after it (the UI's tree walks ask
+  // every object for its RectTransform).
+  for (size_t i = std::is_base_of_v<T, Transform> ? 0 : 1; i < components_.size(); ++i) {
+    const Component& component = *components_[i];
+    if (detail::IsA<T>(component) && component.IsAlive()) return detail::AsA<T>(components_[i].get());
   }
+  return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+    if (detail::IsA<T>(*c) && c->IsAlive()) out.push_back(detail::AsA<T>(c.get()));
   return out;
 }
 

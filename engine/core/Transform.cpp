@@ -149,9 +149,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   assert((!newParent || !newParent->IsChildOf(*this)) && "A transform cannot become its own descendant");
   if (newParent && newParent->IsChildOf(*this)) return;
-  const Vector3 worldPos = position();
-  const Quaternion worldRot = rotation();
-  const Vector3 worldScale = lossyScale();
+  // The world pose is needed only to keep it; reading it computes the matrices of the whole old chain.
+  Vector3 worldPos(0.f), worldScale(1.f);
+  Quaternion worldRot(1, 0, 0, 0);
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
   Detach();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -16,7 +17,23 @@ RectTransform& RectTransform::Ensure(SceneObject& object) {
   return added;
 }
 
-void RectTransform::Awake() { AdoptTransformMove(); }
+void RectTransform::Awake() {
+  awake_ = true;
+  AdoptTransformMove();
+  if (!layoutDeferred_) return;
+  // The top of a tree that waited lays it all out; its parts wait for it (they wake after it, or it already
+  // placed them). Under a layout group the group does it.
+  const RectTransform* parent = layoutParent();
+  if (parent && (parent->layoutDeferred_ || parent->drivesChildren)) return;
+  ApplyLayout();
+}
+
+bool RectTransform::MayDeferLayout() const {
+  if (awake_ || layoutPass_ != 0 || !scene().isBuilding()) return false;
+  const RectTransform* top = this;
+  while (const RectTransform* up = top->layoutParent()) top = up;
+  return !top->drivingCanvas() && !top->transform().parent();
+}
 
 Vector2 RectTransform::anchoredPosition() const {
   AdoptTransformMove();
@@ -86,6 +103,12 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 
 void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                               Vector2 sizeDelta) {
+  SetLayoutValues(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+  ApplyLayout();
+}
+
+void RectTransform::SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                                    Vector2 sizeDelta) {
   ForgetPassRects();
   AdoptTransformMove();  // as SetAnchoredPosition: a move made before is replaced, not added on top
   anchorMin_ = anchorMin;
@@ -93,7 +116,6 @@ void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivo
   pivot_ = pivot;
   anchoredPosition_ = anchoredPosition;
   sizeDelta_ = sizeDelta;
-  ApplyLayout();
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
@@ -130,7 +152,7 @@ void RectTransform::RefreshLinks() const {
 bool RectTransform::movedSinceApplied() const { return transform().localVersion() != appliedVersion_; }
 
 bool RectTransform::needsLayout() const {
-  if (movedSinceApplied()) return true;
+  if (layoutDeferred_ || movedSinceApplied()) return true;
   const RectTransform* parent = layoutParent();
   if (!parent) return drivingCanvas() != nullptr;
   return parent->serial_ != appliedParentSerial_ || parent->rect() != appliedParentRect_;
@@ -174,6 +196,7 @@ UIRect RectTransform::rect() const {
 }
 
 void RectTransform::ApplySelf() {
+  layoutDeferred_ = false;
   if (Canvas* c = drivingCanvas()) {
     c->PlaceRoot();
     return;
@@ -193,6 +216,10 @@ void RectTransform::ApplySelf() {
 }
 
 void RectTransform::ApplyLayout() {
+  if (MayDeferLayout()) {
+    layoutDeferred_ = true;
+    return;
+  }
   // Nothing changes sizes while the subtree is placed: compute each rectangle once, the ancestors' included.
   const bool outermost = layoutPass_ == 0;
   if (outermost) BeginLayoutPass();

@@ -14,6 +14,10 @@
 // Layout is applied at once when a layout value changes (to this object and everything under it) and
 // again by the UI event system at the start of every frame, which catches reparenting and screen changes
 // (that pass touches only the objects that may have moved; see Canvas::RefreshChanged).
+// One exception: a tree built apart (inside a scene build or Instantiate, its top object without a parent,
+// as a prefab is made before it is put in place) is laid out once, when it wakes, where it then stands,
+// instead of part by part in a rectangle it is about to leave. Under a parent whose children a layout group
+// places (drivesChildren) it waits for the group, which lays it out before the frame is drawn.
 // Moving the Transform itself (a tween of the local position, SetPosition, a reparent that keeps the world
 // position) moves the anchored position by the same amount, so such moves survive the next layout pass.
 #include "engine/core/Component.h"
@@ -44,6 +48,10 @@ class RectTransform final : public Component {
   // them in any order).
   static RectTransform& Ensure(SceneObject& object);
 
+  // Set by a layout group on its own RectTransform: it places its children itself, whole subtrees, before
+  // the frame is drawn (CardGridLayout does so in LateUpdate).
+  bool drivesChildren = false;
+
   void Awake() override;
 
   Vector2 anchorMin() const { return anchorMin_; }
@@ -60,6 +68,10 @@ class RectTransform final : public Component {
   // All five at once, laying the subtree out once instead of after each (builders and layout groups place
   // every object this way).
   void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+  // The same five without laying anything out: for a layout group that sets its children and itself and
+  // then lays its subtree out once (ApplyLayout on itself) before anything reads a position.
+  void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                       Vector2 sizeDelta);
 
   // The rectangle in this object's own units, relative to its pivot (the pivot is at (0, 0)).
   UIRect rect() const;
@@ -114,6 +126,12 @@ class RectTransform final : public Component {
   // rectangle of another size or pivot since, or moved by code. Everything else this object's position
   // depends on goes through a setter, which lays the subtree out at once.
   bool needsLayout() const;
+  // Whether a layout call now may wait for the tree to wake (see the top of this file).
+  bool MayDeferLayout() const;
+
+  bool awake_ = false;
+  // A layout call waited: laid out when the tree wakes, by the layout group above it, or by the next pass.
+  bool layoutDeferred_ = false;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -174,6 +174,32 @@ TEST(Lifecycle, ComponentAddedDuringUpdateWaitsForTheNextFrame) {
   EXPECT_EQ(log.lines.back(), "new.LateUpdate");
 }
 
+// Components without a Start and without frequent hooks skip the start queue: one whose Start comes from a
+// class between it and Component, or is its own but not public, must still start once, on the next frame.
+TEST(Lifecycle, StartFromABaseClassOrAHiddenOverrideStillRuns) {
+  struct Starting : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+  };
+  struct FromTheBase : Starting {};
+  class Hidden : public Component {
+   public:
+    int starts = 0;
+
+   private:
+    void Start() override { ++starts; }
+  };
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& o = tw.scene().CreateObject("o");
+  auto& fromTheBase = o.AddComponent<FromTheBase>();
+  auto& hidden = o.AddComponent<Hidden>();
+  EXPECT_EQ(fromTheBase.starts + hidden.starts, 0);
+  tw.Frames(3);
+  EXPECT_EQ(fromTheBase.starts, 1);
+  EXPECT_EQ(hidden.starts, 1);
+}
+
 TEST(Lifecycle, ApplicationPauseReachesLiveComponents) {
   TestWorld tw;
   tw.EmptyScene();

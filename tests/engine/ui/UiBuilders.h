@@ -17,6 +17,14 @@ inline engine::Canvas& MakeCanvas(engine::Scene& s, const std::string& name = "C
   return canvas;
 }
 
+// An empty scene on a screen of the given size, with a canvas in it.
+inline engine::Canvas& CanvasOnScreen(testing_support::TestWorld& tw, int width, int height) {
+  tw.world().screenWidth = width;
+  tw.world().screenHeight = height;
+  tw.EmptyScene();
+  return MakeCanvas(tw.scene());
+}
+
 // A rectangle anchored at the parent's bottom-left corner: `r` is its corner and size in parent units.
 inline engine::RectTransform& MakeRect(engine::Scene& s, const std::string& name, engine::Transform& parent,
                                        engine::UIRect r) {
