@@ -86,15 +86,19 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, std::vect
 void Canvas::RefreshChanged() {
   const int width = Screen::width(), height = Screen::height();
   const float scale = scaleFactor();
+  // Only a change under this canvas changes the list; the links it sets are valid for the whole scene's
+  // structure as it stands now.
+  const uint64_t stamp = transform().structureStamp();
   const uint64_t structure = SceneObject::structureVersion();
-  if (structure != treeVersion_ && treeVersion_ != 0 && width == laidOutWidth_ && height == laidOutHeight_ &&
+  if (stamp != treeStamp_ && treeStamp_ != 0 && width == laidOutWidth_ && height == laidOutHeight_ &&
       scale == laidOutScale_) {
     // Objects were added, moved to other parents or given components: gather the tree again, but lay out only
     // the objects whose placement inputs changed. Top down, so each parent is in place before its children
     // compare against its rectangle.
     tree_.clear();
     GatherTree(transform(), &rectTransform(), tree_, structure);
-    treeVersion_ = structure;
+    treeStamp_ = stamp;
+    ++gathers_;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
     for (RectTransform* rt : tree_)
@@ -103,11 +107,12 @@ void Canvas::RefreshChanged() {
     rootPoseVersion_ = transform().version();
     return;
   }
-  if (structure != treeVersion_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
+  if (stamp != treeStamp_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
     // The same pass as Refresh (the root, then the tree depth first) over the freshly gathered list.
     tree_.clear();
     GatherTree(transform(), &rectTransform(), tree_, structure);
-    treeVersion_ = structure;
+    treeStamp_ = stamp;
+    ++gathers_;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
     for (RectTransform* rt : tree_) rt->ApplySelf();

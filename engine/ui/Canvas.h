@@ -40,13 +40,15 @@ class Canvas final : public Component {
   void Refresh();
   // What the UI system calls every frame: the same result as Refresh, touching only what may have moved
   // since the last pass. The whole tree when the screen size or the scale factor changed (or on the first
-  // pass). When the scene's structure changed (objects added, reparented, components added or destroyed) the
-  // tree is gathered again and each object is laid out that is new, has another parent, whose parent's
+  // pass). When the structure below this canvas changed (objects added, reparented, components added or
+  // destroyed there; see Transform::structureStamp) the tree is gathered again and each object is laid out that is new, has another parent, whose parent's
   // rectangle changed, or that was moved by code; the rest keep their positions. Otherwise the root when its
   // Transform moved, and each object whose Transform was moved by code (its move is taken into its anchored
   // position).
   // Layout setters lay their subtree out at once, so they need nothing here.
   void RefreshChanged();
+  // How many times RefreshChanged gathered the tree again (each a walk of the whole subtree).
+  uint64_t gathers() const { return gathers_; }
 
  private:
   static void GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
@@ -63,8 +65,9 @@ class Canvas final : public Component {
   mutable CanvasScaler* scaler_ = nullptr;
   mutable RectTransform* rect_ = nullptr;
   // What the last RefreshChanged laid the tree out for.
-  uint64_t treeVersion_ = 0;  // structure version the list below was gathered at; 0: never
+  uint64_t treeStamp_ = 0;  // the root Transform's structureStamp() the list below was gathered at; 0: never
   std::vector<RectTransform*> tree_;  // the RectTransforms below the root, depth first
+  uint64_t gathers_ = 0;
   int laidOutWidth_ = -1, laidOutHeight_ = -1;
   float laidOutScale_ = 0;
   uint64_t rootPoseVersion_ = 0;  // the root Transform's version() after it was placed

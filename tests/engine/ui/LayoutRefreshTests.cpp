@@ -231,3 +231,61 @@ TEST_F(LayoutRefresh, APartialPassAfterAStructureChangeEqualsAFullLayout) {
       EXPECT_EQ(all[k]->transform().position(), partial[k]) << all[k]->gameObject().name();
   }
 }
+
+// The pass gathers a canvas's tree again only when the structure below that canvas changed: a level's world
+// objects come and go every few frames and must not cost every canvas a walk of its whole tree.
+TEST_F(LayoutRefresh, ACanvasGathersItsTreeAgainOnlyForChangesBelowIt) {
+  struct Scene3 {
+    Canvas* mine;
+    RectTransform* panel;  // under mine
+    Canvas* other;
+    RectTransform* otherPanel;
+    SceneObject* world;  // a scene object outside every canvas
+  };
+  struct Case {
+    const char* name;
+    void (*change)(TestWorld&, Scene3&);
+    bool mineGathers;
+  };
+  const Case cases[] = {
+      {"an object added under the other canvas",
+       [](TestWorld& w, Scene3& s) { MakeRect(w.scene(), "added", s.otherPanel->transform(), {0, 0, 5, 5}); }, false},
+      {"an object of the world made, given a component and destroyed",
+       [](TestWorld& w, Scene3& s) {
+         SceneObject& o = w.scene().CreateObject("pickup", &s.world->transform());
+         o.AddComponent<Component>();
+         Destroy(o);
+       },
+       false},
+      {"an object under the other canvas destroyed", [](TestWorld&, Scene3& s) { Destroy(s.otherPanel->gameObject()); },
+       false},
+      {"an object moved by code under this canvas",
+       [](TestWorld&, Scene3& s) { s.panel->transform().SetLocalPosition({7, 8, 0}); }, false},
+      {"an object added under this canvas",
+       [](TestWorld& w, Scene3& s) { MakeRect(w.scene(), "added", s.panel->transform(), {0, 0, 5, 5}); }, true},
+      {"a component added under this canvas",
+       [](TestWorld&, Scene3& s) { s.panel->gameObject().AddComponent<Image>(); }, true},
+      {"an object under this canvas destroyed", [](TestWorld&, Scene3& s) { Destroy(s.panel->gameObject()); }, true},
+      {"an object moved over from the other canvas",
+       [](TestWorld&, Scene3& s) { s.otherPanel->transform().SetParent(&s.panel->transform(), false); }, true},
+      {"an object under this canvas deactivated",
+       [](TestWorld&, Scene3& s) { s.panel->gameObject().SetActive(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw.EmptyScene();
+    Scene3 s{};
+    s.mine = &MakeCanvas(tw.scene(), "mine");
+    s.panel = &MakeRect(tw.scene(), "panel", s.mine->transform(), {10, 10, 100, 100});
+    s.other = &MakeCanvas(tw.scene(), "other");
+    s.otherPanel = &MakeRect(tw.scene(), "otherPanel", s.other->transform(), {0, 0, 50, 50});
+    s.world = &tw.scene().CreateObject("track");
+    tw.Frame();
+    tw.Frame();
+    const uint64_t before = s.mine->gathers();
+    c.change(tw, s);
+    tw.Frame();
+    tw.Frame();  // deferred destroys are done by the end of the first
+    EXPECT_EQ(s.mine->gathers() != before, c.mineGathers);
+  }
+}
