@@ -67,8 +67,11 @@ void Canvas::Refresh() { rectTransform().ApplyLayout(); }
 // Depth first, like ApplyLayout: the RectTransforms below `t`, active or not. Each one's links are known on
 // the way down (its layout parent is `parentRect`, and nothing under this root canvas is a root canvas), so
 // they are set here instead of by two component look-ups per node in RefreshLinks.
-void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
-                        uint64_t structure) {
+// A child whose structure stamp is the one it was gathered at has the same subtree as then (same objects,
+// parents and components), so its part of the previous list is copied instead of walked: the level's
+// popups come and go one at a time under a holder of a thousand.
+void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std::vector<Gathered>& previous,
+                        std::vector<Gathered>& out, uint64_t structure) {
   for (Transform* child : t.children())
     if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
       rt->drivingCanvas_ = nullptr;
@@ -78,9 +81,32 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, std::vect
       if (rt->linkedParent_ != &t || rt->hasOwnCanvas_ || rt->parentComponentsVersion_ != t.gameObject().componentsVersion() ||
           rt->ownComponentsVersion_ != child->gameObject().componentsVersion())
         rt->linkStampsValid_ = false;
-      out.push_back(rt);
-      GatherTree(*child, rt, out, structure);
+      const auto at = static_cast<uint32_t>(out.size());
+      const uint64_t stamp = child->structureStamp();
+      out.push_back({rt, stamp, 0});
+      const uint32_t was = rt->gatherIndex_;
+      rt->gatherIndex_ = at;
+      if (was < previous.size() && previous[was].rect == rt && previous[was].stamp == stamp) {
+        // The links below it were set by that gather and nothing they depend on changed since.
+        for (uint32_t k = was + 1; k < previous[was].end; ++k) {
+          Gathered g = previous[k];
+          g.end = g.end - was + at;
+          g.rect->gatherIndex_ = static_cast<uint32_t>(out.size());
+          g.rect->linksVersion_ = structure;
+          out.push_back(g);
+        }
+      } else {
+        GatherTree(*child, rt, previous, out, structure);
+      }
+      out[at].end = static_cast<uint32_t>(out.size());
     }
+}
+
+void Canvas::Regather(uint64_t structure) {
+  std::swap(previousTree_, tree_);
+  tree_.clear();
+  GatherTree(transform(), &rectTransform(), previousTree_, tree_, structure);
+  ++gathers_;
 }
 
 void Canvas::RefreshChanged() {
@@ -95,27 +121,23 @@ void Canvas::RefreshChanged() {
     // Objects were added, moved to other parents or given components: gather the tree again, but lay out only
     // the objects whose placement inputs changed. Top down, so each parent is in place before its children
     // compare against its rectangle.
-    tree_.clear();
-    GatherTree(transform(), &rectTransform(), tree_, structure);
+    Regather(structure);
     treeStamp_ = stamp;
-    ++gathers_;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
-    for (RectTransform* rt : tree_)
-      if (rt->needsLayout()) rt->ApplySelf();
+    for (const Gathered& g : tree_)
+      if (g.rect->needsLayout()) g.rect->ApplySelf();
     RectTransform::EndLayoutPass();
     rootPoseVersion_ = transform().version();
     return;
   }
   if (stamp != treeStamp_ || width != laidOutWidth_ || height != laidOutHeight_ || scale != laidOutScale_) {
     // The same pass as Refresh (the root, then the tree depth first) over the freshly gathered list.
-    tree_.clear();
-    GatherTree(transform(), &rectTransform(), tree_, structure);
+    Regather(structure);
     treeStamp_ = stamp;
-    ++gathers_;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
-    for (RectTransform* rt : tree_) rt->ApplySelf();
+    for (const Gathered& g : tree_) g.rect->ApplySelf();
     RectTransform::EndLayoutPass();
     laidOutWidth_ = width;
     laidOutHeight_ = height;
@@ -129,8 +151,8 @@ void Canvas::RefreshChanged() {
     rootPoseVersion_ = transform().version();
   }
   // An unmoved object with an unchanged parent rectangle would be written where it already stands.
-  for (RectTransform* rt : tree_)
-    if (rt->movedSinceApplied()) rt->ApplySelf();
+  for (const Gathered& g : tree_)
+    if (g.rect->movedSinceApplied()) g.rect->ApplySelf();
 }
 
 }  // namespace engine

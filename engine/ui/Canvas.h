@@ -51,8 +51,17 @@ class Canvas final : public Component {
   uint64_t gathers() const { return gathers_; }
 
  private:
-  static void GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
-                         uint64_t structure);
+  // One RectTransform of the gathered tree: `end` is one past the last entry of its subtree, `stamp` its
+  // Transform's structureStamp() when it was gathered.
+  struct Gathered {
+    RectTransform* rect;
+    uint64_t stamp;
+    uint32_t end;
+  };
+  static void GatherTree(const Transform& t, RectTransform* parentRect, const std::vector<Gathered>& previous,
+                         std::vector<Gathered>& out, uint64_t structure);
+  // Gathers the tree again, taking over from the previous list each subtree whose stamp did not move.
+  void Regather(uint64_t structure);
   friend class RectTransform;
   // Puts the root Transform at the screen centre with the current scale (no tree walk).
   void PlaceRoot();
@@ -66,7 +75,8 @@ class Canvas final : public Component {
   mutable RectTransform* rect_ = nullptr;
   // What the last RefreshChanged laid the tree out for.
   uint64_t treeStamp_ = 0;  // the root Transform's structureStamp() the list below was gathered at; 0: never
-  std::vector<RectTransform*> tree_;  // the RectTransforms below the root, depth first
+  std::vector<Gathered> tree_;  // the RectTransforms below the root, depth first
+  std::vector<Gathered> previousTree_;  // the list before the last gather, kept for its storage
   uint64_t gathers_ = 0;
   int laidOutWidth_ = -1, laidOutHeight_ = -1;
   float laidOutScale_ = 0;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 using testing_support::TestWorld;
 using ui_testing::MakeButton;
@@ -287,5 +290,66 @@ TEST_F(LayoutRefresh, ACanvasGathersItsTreeAgainOnlyForChangesBelowIt) {
     tw.Frame();
     tw.Frame();  // deferred destroys are done by the end of the first
     EXPECT_EQ(s.mine->gathers() != before, c.mineGathers);
+  }
+}
+
+// A pass after a change below a big holder takes over the unchanged parts of the list it gathered before.
+// After a run of such changes the list must still hold every object under the canvas, once: a resize lays out
+// exactly what a full layout does, the objects added deep inside taken-over parts included.
+TEST_F(LayoutRefresh, ListsTakenOverAcrossChangesStillHoldTheWholeTree) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& panel = MakeRect(tw.scene(), "panel", canvas.transform(), {0, 0, 300, 200});
+  auto& holder = tw.scene().CreateObject("Popups", &canvas.transform()).AddComponent<RectTransform>();
+  holder.SetAnchors({0, 0}, {1, 1});
+  holder.SetSizeDelta({0, 0});
+  // Each popup stretches over the holder and has a corner-anchored label with an icon, so that a resize
+  // moves every one of them.
+  std::vector<RectTransform*> popups, labels;
+  auto corner = [&](const char* name, Transform& parent) -> RectTransform& {
+    auto& rt = tw.scene().CreateObject(name, &parent).AddComponent<RectTransform>();
+    rt.SetAnchors({1, 1}, {1, 1});
+    rt.SetSizeDelta({20, 10});
+    return rt;
+  };
+  for (int i = 0; i < 6; ++i) {
+    auto& popup = tw.scene().CreateObject("Popup", &holder.transform()).AddComponent<RectTransform>();
+    popup.SetAnchors({0, 0}, {1, 1});
+    popup.SetSizeDelta({-10.f * static_cast<float>(i), 0});
+    RectTransform& label = corner("Label", popup.transform());
+    corner("Icon", label.transform());
+    popup.gameObject().SetActive(false);
+    popups.push_back(&popup);
+    labels.push_back(&label);
+  }
+  tw.Frame();
+
+  const std::vector<std::function<void()>> steps = {
+      [&] { popups[0]->gameObject().SetActive(true); },
+      [&] { Destroy(popups[1]->gameObject()); },
+      [&] { corner("added", labels[2]->transform()); },
+      [&] { popups[3]->transform().SetParent(&panel.transform(), false); },
+      [&] { corner("added", corner("deeper", labels[4]->transform()).transform()); },
+      [&] { holder.transform().SetAsLastSibling(); },
+      [&] { labels[5]->gameObject().AddComponent<Image>(); },
+      [&] { popups[0]->gameObject().SetActive(false); },
+  };
+  auto expectFullLayout = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<RectTransform*> all = tw.scene().FindObjectsOfType<RectTransform>(true);
+    std::vector<Vector3> partial;
+    for (RectTransform* rt : all) partial.push_back(rt->transform().position());
+    canvas.Refresh();
+    for (size_t k = 0; k < all.size(); ++k)
+      EXPECT_EQ(all[k]->transform().position(), partial[k]) << all[k]->gameObject().name();
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    tw.Frame();
+    tw.Frame();
+    expectFullLayout("after the change");
+    tw.world().screenWidth += 100;
+    tw.Frame();
+    expectFullLayout("after a resize");
   }
 }
