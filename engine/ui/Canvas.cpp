@@ -83,7 +83,7 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std
         rt->linkStampsValid_ = false;
       const auto at = static_cast<uint32_t>(out.size());
       const uint64_t stamp = child->structureStamp();
-      out.push_back({rt, stamp, 0});
+      out.push_back({rt, stamp, 0, kWalked, false});
       const uint32_t was = rt->gatherIndex_;
       rt->gatherIndex_ = at;
       if (was < previous.size() && previous[was].rect == rt && previous[was].stamp == stamp) {
@@ -91,6 +91,8 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std
         for (uint32_t k = was + 1; k < previous[was].end; ++k) {
           Gathered g = previous[k];
           g.end = g.end - was + at;
+          g.copiedUnder = at;
+          g.applied = false;
           g.rect->gatherIndex_ = static_cast<uint32_t>(out.size());
           g.rect->linksVersion_ = structure;
           out.push_back(g);
@@ -125,8 +127,15 @@ void Canvas::RefreshChanged() {
     treeStamp_ = stamp;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
-    for (const Gathered& g : tree_)
-      if (g.rect->needsLayout()) g.rect->ApplySelf();
+    // An object taken over with an unchanged subtree has its parent and its parent's rectangle as at its last
+    // layout unless the subtree's top was laid out again now: only a move by code can need it then.
+    for (Gathered& g : tree_) {
+      const bool placementMayDiffer = g.copiedUnder == kWalked || tree_[g.copiedUnder].applied;
+      if (placementMayDiffer ? g.rect->needsLayout() : g.rect->movedSinceApplied()) {
+        g.rect->ApplySelf();
+        g.applied = true;
+      }
+    }
     RectTransform::EndLayoutPass();
     rootPoseVersion_ = transform().version();
     return;

@@ -52,11 +52,15 @@ class Canvas final : public Component {
 
  private:
   // One RectTransform of the gathered tree: `end` is one past the last entry of its subtree, `stamp` its
-  // Transform's structureStamp() when it was gathered.
+  // Transform's structureStamp() when it was gathered. `copiedUnder` is the entry whose unchanged subtree it
+  // was taken over with (kWalked when it was visited), `applied` whether the pass after the gather laid it out.
+  static constexpr uint32_t kWalked = UINT32_MAX;
   struct Gathered {
     RectTransform* rect;
     uint64_t stamp;
     uint32_t end;
+    uint32_t copiedUnder = kWalked;
+    bool applied = false;
   };
   static void GatherTree(const Transform& t, RectTransform* parentRect, const std::vector<Gathered>& previous,
                          std::vector<Gathered>& out, uint64_t structure);

@@ -302,8 +302,9 @@ TEST_F(LayoutRefresh, ListsTakenOverAcrossChangesStillHoldTheWholeTree) {
   auto& holder = tw.scene().CreateObject("Popups", &canvas.transform()).AddComponent<RectTransform>();
   holder.SetAnchors({0, 0}, {1, 1});
   holder.SetSizeDelta({0, 0});
-  // Each popup stretches over the holder and has a corner-anchored label with an icon, so that a resize
-  // moves every one of them.
+  // Each popup stretches over the holder from its bottom-left corner, its label over the popup, and the
+  // label's icon sits at the label's top-right corner: a resize moves every icon, and so does a popup
+  // moved to a parent of another size, though the label itself keeps its place at the popup's corner.
   std::vector<RectTransform*> popups, labels;
   auto corner = [&](const char* name, Transform& parent) -> RectTransform& {
     auto& rt = tw.scene().CreateObject(name, &parent).AddComponent<RectTransform>();
@@ -315,7 +316,9 @@ TEST_F(LayoutRefresh, ListsTakenOverAcrossChangesStillHoldTheWholeTree) {
     auto& popup = tw.scene().CreateObject("Popup", &holder.transform()).AddComponent<RectTransform>();
     popup.SetAnchors({0, 0}, {1, 1});
     popup.SetSizeDelta({-10.f * static_cast<float>(i), 0});
-    RectTransform& label = corner("Label", popup.transform());
+    popup.SetPivot({0, 0});
+    auto& label = tw.scene().CreateObject("Label", &popup.transform()).AddComponent<RectTransform>();
+    label.SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
     corner("Icon", label.transform());
     popup.gameObject().SetActive(false);
     popups.push_back(&popup);
@@ -327,7 +330,14 @@ TEST_F(LayoutRefresh, ListsTakenOverAcrossChangesStillHoldTheWholeTree) {
       [&] { popups[0]->gameObject().SetActive(true); },
       [&] { Destroy(popups[1]->gameObject()); },
       [&] { corner("added", labels[2]->transform()); },
-      [&] { popups[3]->transform().SetParent(&panel.transform(), false); },
+      [&] {
+        // Moved by code first and laid out unread: nothing below it has its world pose computed, so the
+        // reparenting marks none of them moved.
+        Transform& popup = popups[3]->transform();
+        popup.SetLocalPosition(popup.localPosition() + Vector3(5, 0, 0));
+        tw.Frame();
+        popup.SetParent(&panel.transform(), false);
+      },
       [&] { corner("added", corner("deeper", labels[4]->transform()).transform()); },
       [&] { holder.transform().SetAsLastSibling(); },
       [&] { labels[5]->gameObject().AddComponent<Image>(); },
