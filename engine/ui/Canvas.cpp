@@ -70,8 +70,8 @@ void Canvas::Refresh() { rectTransform().ApplyLayout(); }
 // A child whose structure stamp is the one it was gathered at has the same subtree as then (same objects,
 // parents and components), so its part of the previous list is copied instead of walked: the level's
 // popups come and go one at a time under a holder of a thousand.
-void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std::vector<Gathered>& previous,
-                        std::vector<Gathered>& out, uint64_t structure) {
+void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, uint32_t parentIndex,
+                        const std::vector<Gathered>& previous, std::vector<Gathered>& out, uint64_t structure) {
   for (Transform* child : t.children())
     if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
       rt->drivingCanvas_ = nullptr;
@@ -87,7 +87,10 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std
       const uint32_t was = rt->gatherIndex_;
       rt->gatherIndex_ = at;
       if (was < previous.size() && previous[was].rect == rt && previous[was].stamp == stamp) {
-        // The links below it were set by that gather and nothing they depend on changed since.
+        // The links below it were set by that gather and nothing they depend on changed since. Its own parent
+        // is the one it was laid out in: only a new layout of that parent can move it (a popup among a
+        // thousand siblings under the holder that changed).
+        out[at].copiedUnder = parentIndex;
         for (uint32_t k = was + 1; k < previous[was].end; ++k) {
           Gathered g = previous[k];
           g.end = g.end - was + at;
@@ -98,7 +101,7 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std
           out.push_back(g);
         }
       } else {
-        GatherTree(*child, rt, previous, out, structure);
+        GatherTree(*child, rt, at, previous, out, structure);
       }
       out[at].end = static_cast<uint32_t>(out.size());
     }
@@ -107,7 +110,11 @@ void Canvas::GatherTree(const Transform& t, RectTransform* parentRect, const std
 void Canvas::Regather(uint64_t structure) {
   std::swap(previousTree_, tree_);
   tree_.clear();
-  GatherTree(transform(), &rectTransform(), previousTree_, tree_, structure);
+  // The root's own children count on the root's rectangle being the one they were laid out in: not so under
+  // a RectTransform that replaced it.
+  if (rectTransform().serial_ != gatheredRootSerial_) previousTree_.clear();
+  gatheredRootSerial_ = rectTransform().serial_;
+  GatherTree(transform(), &rectTransform(), kUnderRoot, previousTree_, tree_, structure);
   ++gathers_;
 }
 
@@ -127,10 +134,12 @@ void Canvas::RefreshChanged() {
     treeStamp_ = stamp;
     RectTransform::BeginLayoutPass();
     rectTransform().ApplySelf();
-    // An object taken over with an unchanged subtree has its parent and its parent's rectangle as at its last
-    // layout unless the subtree's top was laid out again now: only a move by code can need it then.
+    // An object whose subtree is unchanged (or that was taken over with one) has its parent and its parent's
+    // rectangle as at its last layout unless the entry it hangs on was laid out again now: only a move by code
+    // can need it then. The root's rectangle stays in this pass (the screen and the scale are as before).
     for (Gathered& g : tree_) {
-      const bool placementMayDiffer = g.copiedUnder == kWalked || tree_[g.copiedUnder].applied;
+      const bool placementMayDiffer =
+          g.copiedUnder == kWalked || (g.copiedUnder != kUnderRoot && tree_[g.copiedUnder].applied);
       if (placementMayDiffer ? g.rect->needsLayout() : g.rect->movedSinceApplied()) {
         g.rect->ApplySelf();
         g.applied = true;

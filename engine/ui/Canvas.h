@@ -52,9 +52,12 @@ class Canvas final : public Component {
 
  private:
   // One RectTransform of the gathered tree: `end` is one past the last entry of its subtree, `stamp` its
-  // Transform's structureStamp() when it was gathered. `copiedUnder` is the entry whose unchanged subtree it
-  // was taken over with (kWalked when it was visited), `applied` whether the pass after the gather laid it out.
+  // Transform's structureStamp() when it was gathered. `copiedUnder` is, for an object whose subtree did not
+  // change since the previous gather, the entry its placement hangs on: its parent's when it was visited,
+  // its subtree's top when it was taken over with it; kUnderRoot for the root's own unchanged children and
+  // kWalked for everything new or changed. `applied`: the pass after the gather laid it out.
   static constexpr uint32_t kWalked = UINT32_MAX;
+  static constexpr uint32_t kUnderRoot = UINT32_MAX - 1;
   struct Gathered {
     RectTransform* rect;
     uint64_t stamp;
@@ -62,8 +65,8 @@ class Canvas final : public Component {
     uint32_t copiedUnder = kWalked;
     bool applied = false;
   };
-  static void GatherTree(const Transform& t, RectTransform* parentRect, const std::vector<Gathered>& previous,
-                         std::vector<Gathered>& out, uint64_t structure);
+  static void GatherTree(const Transform& t, RectTransform* parentRect, uint32_t parentIndex,
+                         const std::vector<Gathered>& previous, std::vector<Gathered>& out, uint64_t structure);
   // Gathers the tree again, taking over from the previous list each subtree whose stamp did not move.
   void Regather(uint64_t structure);
   friend class RectTransform;
@@ -81,6 +84,7 @@ class Canvas final : public Component {
   uint64_t treeStamp_ = 0;  // the root Transform's structureStamp() the list below was gathered at; 0: never
   std::vector<Gathered> tree_;  // the RectTransforms below the root, depth first
   std::vector<Gathered> previousTree_;  // the list before the last gather, kept for its storage
+  uint64_t gatheredRootSerial_ = 0;  // the serial of the root RectTransform the list was gathered under
   uint64_t gathers_ = 0;
   int laidOutWidth_ = -1, laidOutHeight_ = -1;
   float laidOutScale_ = 0;
