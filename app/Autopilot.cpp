@@ -374,22 +374,32 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
     WatchHeldOff(nearest, nearestDz);
   }
 
-  // The best line: what it lines up with, nearer rows first, less what it costs to get there.
-  float bestX = std::clamp(player.x, lo, hi);
-  float bestScore = -1e30f;
-  for (float x = lo; x <= hi + 1e-4f; x += kCandidateStep) {
-    float score = -kMoveCost * std::fabs(x - player.x);
-    for (const Obstacle& o : ahead) {
-      const float off = std::fabs(x - o.x);
-      if (off > o.halfWidth) continue;
+  // The best line: what it lines up with, nearer rows first, less what it costs to get there. Each object
+  // adds to the candidate lines within its half-width only, found by bisection (the lines rise, and so does
+  // their offset from it): a dense track has hundreds in sight and most lines miss each. Every line still
+  // sums its objects in list order, so it scores exactly as when it walked them all.
+  candidates_.clear();
+  for (float x = lo; x <= hi + 1e-4f; x += kCandidateStep) candidates_.push_back(x);
+  scores_.resize(candidates_.size());
+  for (size_t c = 0; c < candidates_.size(); ++c) scores_[c] = -kMoveCost * std::fabs(candidates_[c] - player.x);
+  for (const Obstacle& o : ahead) {
+    const auto first = std::partition_point(candidates_.begin(), candidates_.end(),
+                                            [&o](float x) { return x - o.x < -o.halfWidth; });
+    const auto last = std::partition_point(first, candidates_.end(), [&o](float x) { return !(x - o.x > o.halfWidth); });
+    const float nearness = 1.f + kNearWeight * std::max(o.dz, 0.f);
+    for (auto it = first; it != last; ++it) {
+      const float off = std::fabs(*it - o.x);
       const float aim = o.worth > 0 ? 1.f - kCentreBias * off / o.halfWidth : 1.f;
-      score += aim * o.worth / (1.f + kNearWeight * std::max(o.dz, 0.f));
-    }
-    if (score > bestScore + 1e-4f) {
-      bestScore = score;
-      bestX = x;
+      scores_[static_cast<size_t>(it - candidates_.begin())] += aim * o.worth / nearness;
     }
   }
+  float bestX = std::clamp(player.x, lo, hi);
+  float bestScore = -1e30f;
+  for (size_t c = 0; c < candidates_.size(); ++c)
+    if (scores_[c] > bestScore + 1e-4f) {
+      bestScore = scores_[c];
+      bestX = candidates_[c];
+    }
   targetX_ = bestX;
 
   const auto width = static_cast<float>(world.screenWidth);

@@ -100,6 +100,7 @@ class Autopilot {
   engine::Ref<FinishCube> givingWayTo_;
   int pressesThisScreen_ = 0;
   SceneIndex index_;
+  std::vector<float> candidates_, scores_;  // Steer's lateral lines and their scores, kept for their storage
   std::optional<LibraryVisit> visit_;
   int visitedAfter_ = 0;  // the completed-level count of the last visit to the card screen
 };

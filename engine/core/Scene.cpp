@@ -217,6 +217,7 @@ void Scene::DestroyComponentNow(Component& c) {
       componentGraveyard_.push_back(std::move(*it));
       comps.erase(it);
       c.gameObject().componentsVersion_ = SceneObject::structureVersion();
+      c.gameObject().transform().NoteStructureChanged();
       break;
     }
   }

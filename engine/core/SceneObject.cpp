@@ -36,6 +36,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   components_.push_back(std::move(component));
   BumpStructureVersion();
+  transform_->NoteStructureChanged();
   componentsVersion_ = structureVersion_;
   if (MayHearTriggers(c)) ++triggerHearersVersion_;
   scene_->RegisterComponent(c);
@@ -45,6 +46,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::SetActive(bool value) {
   if (destroyed_ || activeSelf_ == value) return;
   activeSelf_ = value;
+  transform_->NoteStructureChanged();
   const Transform* parent = transform_->parent();
   RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
 }

@@ -14,7 +14,16 @@ uint64_t& PoseCounter() {
   static uint64_t counter = 0;
   return counter;
 }
+uint64_t& StructureCounter() {
+  static uint64_t counter = 1;
+  return counter;
+}
 }  // namespace
+
+void Transform::NoteStructureChanged() {
+  const uint64_t stamp = ++StructureCounter();
+  for (Transform* t = this; t; t = t->parent_) t->structureStamp_ = stamp;
+}
 
 void Transform::MarkDirty() {
   version_ = ++PoseCounter();
@@ -140,6 +149,7 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
 void Transform::Detach() {
   if (!parent_) return;
   SceneObject::BumpStructureVersion();
+  parent_->NoteStructureChanged();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
@@ -161,6 +171,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
   SceneObject::BumpStructureVersion();
+  NoteStructureChanged();
   if (worldPositionStays) {
     Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1.f);
     for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
@@ -182,6 +193,7 @@ size_t Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(size_t index) {
   if (!parent_) return;
   SceneObject::BumpStructureVersion();
+  parent_->NoteStructureChanged();
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);

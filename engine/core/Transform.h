@@ -69,6 +69,11 @@ class Transform final : public Component {
   // Bumped only when this transform's own local values or its parent change: while it and every
   // transform between it and an ancestor keep theirs, its pose relative to that ancestor is unchanged.
   uint64_t ownVersion() const { return ownVersion_; }
+  // Moves on whenever this subtree's structure changes: a transform in it (this one included) gains, loses
+  // or reorders a child, gains or loses a component, or is activated or deactivated. A cache gathered from
+  // the subtree (a canvas's list of UI objects) compares it, so changes under other roots leave it alone,
+  // unlike SceneObject::structureVersion(). Never 0.
+  uint64_t structureStamp() const { return structureStamp_; }
 
  private:
   friend class SceneObject;
@@ -76,6 +81,8 @@ class Transform final : public Component {
   void MarkDirty();
   void LocalChanged();
   void Detach();
+  // Moves the structure stamp on here and on every ancestor.
+  void NoteStructureChanged();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -89,6 +96,7 @@ class Transform final : public Component {
   mutable bool inverseValid_ = false;  // cleared whenever localToWorld_ is recomputed
   uint64_t version_ = 0;
   uint64_t ownVersion_ = 0;
+  uint64_t structureStamp_ = 1;
 };
 
 }  // namespace engine

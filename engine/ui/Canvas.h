@@ -40,17 +40,35 @@ class Canvas final : public Component {
   void Refresh();
   // What the UI system calls every frame: the same result as Refresh, touching only what may have moved
   // since the last pass. The whole tree when the screen size or the scale factor changed (or on the first
-  // pass). When the scene's structure changed (objects added, reparented, components added or destroyed) the
-  // tree is gathered again and each object is laid out that is new, has another parent, whose parent's
+  // pass). When the structure below this canvas changed (objects added, reparented, components added or
+  // destroyed there; see Transform::structureStamp) the tree is gathered again and each object is laid out that is new, has another parent, whose parent's
   // rectangle changed, or that was moved by code; the rest keep their positions. Otherwise the root when its
   // Transform moved, and each object whose Transform was moved by code (its move is taken into its anchored
   // position).
   // Layout setters lay their subtree out at once, so they need nothing here.
   void RefreshChanged();
+  // How many times RefreshChanged gathered the tree again (each a walk of the whole subtree).
+  uint64_t gathers() const { return gathers_; }
 
  private:
-  static void GatherTree(const Transform& t, RectTransform* parentRect, std::vector<RectTransform*>& out,
-                         uint64_t structure);
+  // One RectTransform of the gathered tree: `end` is one past the last entry of its subtree, `stamp` its
+  // Transform's structureStamp() when it was gathered. `copiedUnder` is, for an object whose subtree did not
+  // change since the previous gather, the entry its placement hangs on: its parent's when it was visited,
+  // its subtree's top when it was taken over with it; kUnderRoot for the root's own unchanged children and
+  // kWalked for everything new or changed. `applied`: the pass after the gather laid it out.
+  static constexpr uint32_t kWalked = UINT32_MAX;
+  static constexpr uint32_t kUnderRoot = UINT32_MAX - 1;
+  struct Gathered {
+    RectTransform* rect;
+    uint64_t stamp;
+    uint32_t end;
+    uint32_t copiedUnder = kWalked;
+    bool applied = false;
+  };
+  static void GatherTree(const Transform& t, RectTransform* parentRect, uint32_t parentIndex,
+                         const std::vector<Gathered>& previous, std::vector<Gathered>& out, uint64_t structure);
+  // Gathers the tree again, taking over from the previous list each subtree whose stamp did not move.
+  void Regather(uint64_t structure);
   friend class RectTransform;
   // Puts the root Transform at the screen centre with the current scale (no tree walk).
   void PlaceRoot();
@@ -63,8 +81,11 @@ class Canvas final : public Component {
   mutable CanvasScaler* scaler_ = nullptr;
   mutable RectTransform* rect_ = nullptr;
   // What the last RefreshChanged laid the tree out for.
-  uint64_t treeVersion_ = 0;  // structure version the list below was gathered at; 0: never
-  std::vector<RectTransform*> tree_;  // the RectTransforms below the root, depth first
+  uint64_t treeStamp_ = 0;  // the root Transform's structureStamp() the list below was gathered at; 0: never
+  std::vector<Gathered> tree_;  // the RectTransforms below the root, depth first
+  std::vector<Gathered> previousTree_;  // the list before the last gather, kept for its storage
+  uint64_t gatheredRootSerial_ = 0;  // the serial of the root RectTransform the list was gathered under
+  uint64_t gathers_ = 0;
   int laidOutWidth_ = -1, laidOutHeight_ = -1;
   float laidOutScale_ = 0;
   uint64_t rootPoseVersion_ = 0;  // the root Transform's version() after it was placed

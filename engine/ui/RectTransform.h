@@ -158,6 +158,7 @@ class RectTransform final : public Component {
   // Transform and both objects' component versions. An object with a Canvas of its own also depends on
   // every ancestor (whether it is a root), so it always looks again.
   mutable bool linkStampsValid_ = false;
+  uint32_t gatherIndex_ = UINT32_MAX;  // where the last gather of its canvas put it (Canvas::Gathered)
   mutable bool hasOwnCanvas_ = false;
   mutable const Transform* linkedParent_ = nullptr;
   mutable uint64_t ownComponentsVersion_ = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -206,6 +208,69 @@ TEST(Transform, OwnVersionMovesOnlyWithItsOwnChanges) {
     (void)child.rotation();
     (void)child.localToWorldMatrix();
     EXPECT_EQ(child.ownVersion(), ownAfter);
+  }
+}
+
+// A cache gathered from one subtree (a canvas's UI objects) compares its root's structure stamp: it must move
+// on with every change of structure at or below that root, and with nothing elsewhere or that is not one.
+TEST(Transform, StructureStampMovesOnOnlyAlongThePathOfAChange) {
+  TestWorld tw;
+  tw.EmptyScene();
+  Scene& s = tw.scene();
+  Transform& a = s.CreateObject("a").transform();
+  Transform& a1 = s.CreateObject("a1", &a).transform();
+  Transform& a11 = s.CreateObject("a11", &a1).transform();
+  Transform& a2 = s.CreateObject("a2", &a).transform();
+  Transform& b = s.CreateObject("b").transform();
+  Transform& b1 = s.CreateObject("b1", &b).transform();
+  Transform& b2 = s.CreateObject("b2", &b).transform();
+  const std::vector<std::pair<const char*, Ref<Transform>>> watched = {
+      {"a", &a}, {"a1", &a1}, {"a11", &a11}, {"a2", &a2}, {"b", &b}, {"b1", &b1}, {"b2", &b2}};
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::vector<std::string> moved;  // whose stamps move on
+  };
+  Component* added = nullptr;
+  const std::vector<Change> changes = {
+      {"component added deep down", [&] { added = &a11.gameObject().AddComponent<Component>(); }, {"a", "a1", "a11"}},
+      {"component destroyed now", [&] { DestroyImmediate(*added); }, {"a", "a1", "a11"}},
+      {"deferred component destroy", [&] {
+         Destroy(b2.gameObject().AddComponent<Component>());
+         tw.Frame();
+       }, {"b", "b2"}},
+      {"reparented to the other root", [&] { a11.SetParent(&b1); }, {"a", "a1", "a11", "b", "b1"}},
+      {"sibling order", [&] { a1.SetAsLastSibling(); }, {"a"}},
+      {"deactivated", [&] { a2.gameObject().SetActive(false); }, {"a", "a2"}},
+      {"activated", [&] { a2.gameObject().SetActive(true); }, {"a", "a2"}},
+      {"child made under it", [&] { s.CreateObject("new", &b2); }, {"b", "b2"}},
+      {"object destroyed now", [&] { DestroyImmediate(a2.gameObject()); }, {"a"}},
+      {"deferred destroy, at the end of the frame", [&] {
+         Destroy(a11.gameObject());
+         tw.Frame();
+       }, {"b", "b1"}},
+      {"made a root", [&] { b2.SetParent(nullptr); }, {"b", "b2"}},
+      {"an object made elsewhere", [&] { s.CreateObject("elsewhere"); }, {}},
+      {"moved, turned and scaled", [&] {
+         a.SetLocalPosition({1, 2, 3});
+         a1.SetRotation(Euler(0, 30, 0));
+         b.SetLocalScale({2, 2, 2});
+       }, {}},
+      {"renamed and retagged", [&] { a1.gameObject().SetName("a1b"); a1.gameObject().SetTag("Player"); }, {}},
+      {"activated again while active", [&] { a1.gameObject().SetActive(true); }, {}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    std::vector<uint64_t> before;
+    for (const auto& [name, t] : watched) before.push_back(t ? t->structureStamp() : 0);
+    change.apply();
+    for (size_t i = 0; i < watched.size(); ++i) {
+      const auto& [name, t] = watched[i];
+      if (!t) continue;  // destroyed by an earlier change
+      const bool expected = std::find(change.moved.begin(), change.moved.end(), name) != change.moved.end();
+      EXPECT_EQ(t->structureStamp() != before[i], expected) << name;
+      EXPECT_NE(t->structureStamp(), 0u);
+    }
   }
 }
 

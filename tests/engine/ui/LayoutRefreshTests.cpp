@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 using testing_support::TestWorld;
 using ui_testing::MakeButton;
@@ -229,5 +232,134 @@ TEST_F(LayoutRefresh, APartialPassAfterAStructureChangeEqualsAFullLayout) {
     t.canvas->Refresh();
     for (size_t k = 0; k < all.size(); ++k)
       EXPECT_EQ(all[k]->transform().position(), partial[k]) << all[k]->gameObject().name();
+  }
+}
+
+// The pass gathers a canvas's tree again only when the structure below that canvas changed: a level's world
+// objects come and go every few frames and must not cost every canvas a walk of its whole tree.
+TEST_F(LayoutRefresh, ACanvasGathersItsTreeAgainOnlyForChangesBelowIt) {
+  struct Scene3 {
+    Canvas* mine;
+    RectTransform* panel;  // under mine
+    Canvas* other;
+    RectTransform* otherPanel;
+    SceneObject* world;  // a scene object outside every canvas
+  };
+  struct Case {
+    const char* name;
+    void (*change)(TestWorld&, Scene3&);
+    bool mineGathers;
+  };
+  const Case cases[] = {
+      {"an object added under the other canvas",
+       [](TestWorld& w, Scene3& s) { MakeRect(w.scene(), "added", s.otherPanel->transform(), {0, 0, 5, 5}); }, false},
+      {"an object of the world made, given a component and destroyed",
+       [](TestWorld& w, Scene3& s) {
+         SceneObject& o = w.scene().CreateObject("pickup", &s.world->transform());
+         o.AddComponent<Component>();
+         Destroy(o);
+       },
+       false},
+      {"an object under the other canvas destroyed", [](TestWorld&, Scene3& s) { Destroy(s.otherPanel->gameObject()); },
+       false},
+      {"an object moved by code under this canvas",
+       [](TestWorld&, Scene3& s) { s.panel->transform().SetLocalPosition({7, 8, 0}); }, false},
+      {"an object added under this canvas",
+       [](TestWorld& w, Scene3& s) { MakeRect(w.scene(), "added", s.panel->transform(), {0, 0, 5, 5}); }, true},
+      {"a component added under this canvas",
+       [](TestWorld&, Scene3& s) { s.panel->gameObject().AddComponent<Image>(); }, true},
+      {"an object under this canvas destroyed", [](TestWorld&, Scene3& s) { Destroy(s.panel->gameObject()); }, true},
+      {"an object moved over from the other canvas",
+       [](TestWorld&, Scene3& s) { s.otherPanel->transform().SetParent(&s.panel->transform(), false); }, true},
+      {"an object under this canvas deactivated",
+       [](TestWorld&, Scene3& s) { s.panel->gameObject().SetActive(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw.EmptyScene();
+    Scene3 s{};
+    s.mine = &MakeCanvas(tw.scene(), "mine");
+    s.panel = &MakeRect(tw.scene(), "panel", s.mine->transform(), {10, 10, 100, 100});
+    s.other = &MakeCanvas(tw.scene(), "other");
+    s.otherPanel = &MakeRect(tw.scene(), "otherPanel", s.other->transform(), {0, 0, 50, 50});
+    s.world = &tw.scene().CreateObject("track");
+    tw.Frame();
+    tw.Frame();
+    const uint64_t before = s.mine->gathers();
+    c.change(tw, s);
+    tw.Frame();
+    tw.Frame();  // deferred destroys are done by the end of the first
+    EXPECT_EQ(s.mine->gathers() != before, c.mineGathers);
+  }
+}
+
+// A pass after a change below a big holder takes over the unchanged parts of the list it gathered before.
+// After a run of such changes the list must still hold every object under the canvas, once: a resize lays out
+// exactly what a full layout does, the objects added deep inside taken-over parts included.
+TEST_F(LayoutRefresh, ListsTakenOverAcrossChangesStillHoldTheWholeTree) {
+  Canvas& canvas = MakeCanvas(tw.scene());
+  RectTransform& panel = MakeRect(tw.scene(), "panel", canvas.transform(), {0, 0, 300, 200});
+  auto& holder = tw.scene().CreateObject("Popups", &canvas.transform()).AddComponent<RectTransform>();
+  holder.SetAnchors({0, 0}, {1, 1});
+  holder.SetSizeDelta({0, 0});
+  // Each popup stretches over the holder from its bottom-left corner, its label over the popup, and the
+  // label's icon sits at the label's top-right corner: a resize moves every icon, and so does a popup
+  // moved to a parent of another size, though the label itself keeps its place at the popup's corner.
+  std::vector<RectTransform*> popups, labels;
+  auto corner = [&](const char* name, Transform& parent) -> RectTransform& {
+    auto& rt = tw.scene().CreateObject(name, &parent).AddComponent<RectTransform>();
+    rt.SetAnchors({1, 1}, {1, 1});
+    rt.SetSizeDelta({20, 10});
+    return rt;
+  };
+  for (int i = 0; i < 6; ++i) {
+    auto& popup = tw.scene().CreateObject("Popup", &holder.transform()).AddComponent<RectTransform>();
+    popup.SetAnchors({0, 0}, {1, 1});
+    popup.SetSizeDelta({-10.f * static_cast<float>(i), 0});
+    popup.SetPivot({0, 0});
+    auto& label = tw.scene().CreateObject("Label", &popup.transform()).AddComponent<RectTransform>();
+    label.SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+    corner("Icon", label.transform());
+    popup.gameObject().SetActive(false);
+    popups.push_back(&popup);
+    labels.push_back(&label);
+  }
+  tw.Frame();
+
+  const std::vector<std::function<void()>> steps = {
+      [&] { popups[0]->gameObject().SetActive(true); },
+      [&] { Destroy(popups[1]->gameObject()); },
+      [&] { corner("added", labels[2]->transform()); },
+      [&] {
+        // Moved by code first and laid out unread: nothing below it has its world pose computed, so the
+        // reparenting marks none of them moved.
+        Transform& popup = popups[3]->transform();
+        popup.SetLocalPosition(popup.localPosition() + Vector3(5, 0, 0));
+        tw.Frame();
+        popup.SetParent(&panel.transform(), false);
+      },
+      [&] { corner("added", corner("deeper", labels[4]->transform()).transform()); },
+      [&] { holder.transform().SetAsLastSibling(); },
+      [&] { labels[5]->gameObject().AddComponent<Image>(); },
+      [&] { popups[0]->gameObject().SetActive(false); },
+  };
+  auto expectFullLayout = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<RectTransform*> all = tw.scene().FindObjectsOfType<RectTransform>(true);
+    std::vector<Vector3> partial;
+    for (RectTransform* rt : all) partial.push_back(rt->transform().position());
+    canvas.Refresh();
+    for (size_t k = 0; k < all.size(); ++k)
+      EXPECT_EQ(all[k]->transform().position(), partial[k]) << all[k]->gameObject().name();
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    tw.Frame();
+    tw.Frame();
+    expectFullLayout("after the change");
+    tw.world().screenWidth += 100;
+    tw.Frame();
+    expectFullLayout("after a resize");
   }
 }
