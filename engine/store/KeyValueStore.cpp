@@ -145,7 +145,7 @@ void KeyValueStore::Close() {
   // Its connection goes first: the last one to close copies the whole log back and removes it.
   checkpointer_.reset();
   for (sqlite3_stmt* s : {statements_.setInt, statements_.setFloat, statements_.setString, statements_.get,
-                          statements_.has})
+                          statements_.has, statements_.begin, statements_.commit, statements_.rollback})
     sqlite3_finalize(s);
   statements_ = {};
   sqlite3_close(db_);
@@ -163,6 +163,10 @@ std::string KeyValueStore::Prepare(sqlite3* db, Statements& statements) {
       {&statements.setString, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)"},
       {&statements.get, "SELECT kind, value FROM prefs WHERE key = ?1"},
       {&statements.has, "SELECT 1 FROM prefs WHERE key = ?1"},
+      // A group's own statements too: compiling them anew for every group costs as much as one of its writes.
+      {&statements.begin, "BEGIN IMMEDIATE"},
+      {&statements.commit, "COMMIT"},
+      {&statements.rollback, "ROLLBACK"},
   };
   for (const Entry& e : entries) {
     int rc = sqlite3_prepare_v3(db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.slot, nullptr);
@@ -303,6 +307,12 @@ void KeyValueStore::CountCommit() {
   }
 }
 
+int KeyValueStore::RunPlain(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc;
+}
+
 bool KeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key) {
   ResetOnExit reset(statement);
   if (batchDepth_ > 0 && (batchFailed_ || sqlite3_get_autocommit(db_))) {
@@ -337,8 +347,8 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
     if (!ok) batchFailed_ = true;
     return ok && !batchFailed_;
   }
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  int rc = RunPlain(statements_.begin);
+  if (rc != SQLITE_DONE) {
     Log::Error("Save file '{}': could not start a group of writes ({}); none of them is written.", path_.string(),
                Describe(db_, rc));
     return false;
@@ -350,13 +360,13 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
     ok = writes() && !batchFailed_;
   } catch (...) {
     batchDepth_ = 0;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) RunPlain(statements_.rollback);
     throw;
   }
   batchDepth_ = 0;
   if (ok && !sqlite3_get_autocommit(db_)) {
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
+    rc = RunPlain(statements_.commit);
+    if (rc == SQLITE_DONE) {
       CountCommit();
       return true;
     }
@@ -364,7 +374,7 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
                Describe(db_, rc));
   }
   // Leaves every value of the group as it was. (SQLite may have rolled back already; then this does nothing.)
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) RunPlain(statements_.rollback);
   return false;
 }
 

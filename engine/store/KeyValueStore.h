@@ -93,6 +93,9 @@ class KeyValueStore {
     sqlite3_stmt* setString = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
   };
 
   void Open();
@@ -103,6 +106,8 @@ class KeyValueStore {
   std::string Prepare(sqlite3* db, Statements& statements);
   bool RunWrite(sqlite3_stmt* statement, std::string_view key);
   void CountCommit();
+  // Steps a statement without rows (BEGIN, COMMIT, ROLLBACK) and resets it; SQLITE_DONE on success.
+  static int RunPlain(sqlite3_stmt* statement);
   bool RunWriteWithoutStore(std::string_view key) const;
   // Steps the shared SELECT for `key`; true when a row of `kind` with a value of the matching type is current.
   // The caller must reset the statement afterwards.
