@@ -76,6 +76,10 @@ struct OpenAttempt {
 
 // Writes between two checkpoints: about 400 kB of log, copied back in a few milliseconds off the main thread.
 constexpr uint32_t kWritesPerCheckpoint = 100;
+// Pages of log past which the store copies it back on its own connection when the checkpointer has not: SQLite's
+// own threshold. Each commit looks its pages up in the log's index, where every earlier version of the same
+// page lies in its way, so a log left to grow makes every write slower.
+constexpr int kLogFramesCopiedHere = 1000;
 
 // Opens `path` and makes sure it is a sound store, creating the table in a new or empty database.
 OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& options) {
@@ -206,7 +210,7 @@ void KeyValueStore::Open() {
     std::string error = Prepare(attempt.db, statements_);
     db_ = attempt.db;
     if (error.empty()) {
-      if (attempt.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+      StartCheckpoints(attempt.wal);
       return;
     }
     Close();
@@ -247,7 +251,7 @@ void KeyValueStore::Open() {
   std::string error = fresh.db ? Prepare(fresh.db, statements_) : fresh.error;
   db_ = fresh.db;
   if (error.empty()) {
-    if (fresh.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    StartCheckpoints(fresh.wal);
     Log::Warning("Save file '{}' could not be used ({}); moved it to '{}' and started a fresh save file.", file,
                  attempt.error, aside);
     return;
@@ -300,9 +304,31 @@ void KeyValueStore::OpenCopy(const std::string& reason) {
              file, reason, corrupt ? "it looks damaged: " : "", error);
 }
 
+void KeyValueStore::StartCheckpoints(bool wal) {
+  if (!wal) return;
+  checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+  sqlite3_wal_hook(db_, &KeyValueStore::OnLogWritten, this);
+}
+
+int KeyValueStore::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
+  static_cast<KeyValueStore*>(self)->logFrames_ = frames;
+  return SQLITE_OK;
+}
+
 void KeyValueStore::CountCommit() {
-  if (checkpointer_ && ++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
+  if (!checkpointer_) return;
+  // The checkpointer copies only the pages written before it started; under a steady stream of writes it never
+  // reaches the end of the log, and a log starts over only once all of it is copied. Between two writes this
+  // connection has the log to itself: a passive checkpoint here copies all of it, and the next write starts the
+  // log over. It meets the checkpointer's own now and then (busy: tried again at the next commit); one that ran
+  // waits for the next round of writes, so a reader holding the log back is not met with a copy per commit.
+  if (copyHereDue_ && logFrames_ >= kLogFramesCopiedHere) {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_BUSY)
+      copyHereDue_ = false;
+  }
+  if (++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
     writesSinceCheckpoint_ = 0;
+    copyHereDue_ = true;
     checkpointer_->Request();
   }
 }

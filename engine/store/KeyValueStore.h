@@ -8,7 +8,9 @@
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
 //   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
 //   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in
-//   the middle of a write, and in full when the store closes.
+//   the middle of a write, and in full when the store closes. Writes that come faster than that thread can
+//   copy (it can never finish while new pages keep arriving) would let the log grow without end, each commit
+//   dearer than the last: once it holds a thousand pages the store copies it back itself, between two writes.
 // - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
 //   nothing.
 // - Opening never fails, and never resets a sound save. Only a file that SQLite reports as not a database or
@@ -105,6 +107,8 @@ class KeyValueStore {
   void Close();
   std::string Prepare(sqlite3* db, Statements& statements);
   bool RunWrite(sqlite3_stmt* statement, std::string_view key);
+  void StartCheckpoints(bool wal);
+  static int OnLogWritten(void* self, sqlite3* db, const char* name, int frames);
   void CountCommit();
   // Steps a statement without rows (BEGIN, COMMIT, ROLLBACK) and resets it; SQLITE_DONE on success.
   static int RunPlain(sqlite3_stmt* statement);
@@ -125,6 +129,8 @@ class KeyValueStore {
   bool batchFailed_ = false;  // a set inside the current group failed: the group rolls back
   std::unique_ptr<WalCheckpointer> checkpointer_;
   uint32_t writesSinceCheckpoint_ = 0;
+  int logFrames_ = 0;             // pages in the log after the last commit
+  bool copyHereDue_ = false;      // a long log may be copied back on this thread at the next commit
 };
 
 }  // namespace engine
