@@ -80,6 +80,8 @@ constexpr uint32_t kWritesPerCheckpoint = 100;
 // own threshold. Each commit looks its pages up in the log's index, where every earlier version of the same
 // page lies in its way, so a log left to grow makes every write slower.
 constexpr int kLogFramesCopiedHere = 1000;
+// Checkpoints that ran on the store's own connection without getting the log short, allowed per hundred writes.
+constexpr int kCopiesHerePerRound = 3;
 
 // Opens `path` and makes sure it is a sound store, creating the table in a new or empty database.
 OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& options) {
@@ -317,18 +319,26 @@ int KeyValueStore::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
 
 void KeyValueStore::CountCommit() {
   if (!checkpointer_) return;
-  // The checkpointer copies only the pages written before it started; under a steady stream of writes it never
-  // reaches the end of the log, and a log starts over only once all of it is copied. Between two writes this
-  // connection has the log to itself: a passive checkpoint here copies all of it, and the next write starts the
-  // log over. It meets the checkpointer's own now and then (busy: tried again at the next commit); one that ran
-  // waits for the next round of writes, so a reader holding the log back is not met with a copy per commit.
-  if (copyHereDue_ && logFrames_ >= kLogFramesCopiedHere) {
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_BUSY)
-      copyHereDue_ = false;
+  // The checkpointer waits for a pause in the writes, and a steady stream of them has none; a log starts over
+  // only once all of it is copied. Between two writes this connection has the log to itself: with the
+  // checkpointer held off, a passive checkpoint here copies all of it, and the next write starts the log over.
+  // A few that left the log long (a reader holding it back) are allowed each round of writes, so such a reader
+  // is not met with a copy per commit.
+  checkpointer_->NoteWrite();
+  if (logFrames_ >= kLogFramesCopiedHere) {
+    if (copiesHereLeft_ > 0) {
+      if (!holdingCheckpointer_) checkpointer_->HoldOff();  // waits for a checkpoint of its under way
+      holdingCheckpointer_ = true;
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      --copiesHereLeft_;
+    }
+  } else if (holdingCheckpointer_) {
+    checkpointer_->Release();
+    holdingCheckpointer_ = false;
   }
   if (++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
     writesSinceCheckpoint_ = 0;
-    copyHereDue_ = true;
+    copiesHereLeft_ = kCopiesHerePerRound;
     checkpointer_->Request();
   }
 }
@@ -406,6 +416,8 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
 
 bool KeyValueStore::CheckpointNow() {
   if (!checkpointer_) return false;
+  if (holdingCheckpointer_) checkpointer_->Release();
+  holdingCheckpointer_ = false;
   writesSinceCheckpoint_ = 0;
   checkpointer_->Request();
   checkpointer_->Drain();

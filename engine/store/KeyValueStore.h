@@ -130,7 +130,8 @@ class KeyValueStore {
   std::unique_ptr<WalCheckpointer> checkpointer_;
   uint32_t writesSinceCheckpoint_ = 0;
   int logFrames_ = 0;             // pages in the log after the last commit
-  bool copyHereDue_ = false;      // a long log may be copied back on this thread at the next commit
+  int copiesHereLeft_ = 0;        // checkpoints this thread may still run on a long log this round
+  bool holdingCheckpointer_ = false;  // the log is long and copied here: the checkpointer is held off
 };
 
 }  // namespace engine
