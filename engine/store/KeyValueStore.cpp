@@ -122,6 +122,12 @@ OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& o
     // Checkpoints run on the checkpointer's thread; SQLite's own would stall whichever write crossed the line.
     rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failCode(rc);
+    // The kind column's CHECK compares against a list that SQLite builds into a fresh index on every write (a
+    // page cache set up and cleared each time, a third of a write's work). The store's own statements write
+    // the kind as a literal of that list, so the check can never fail for them; it stays in the schema for
+    // anyone else who writes the file. (A store in memory keeps it: it may be filled with a file's rows.)
+    rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failCode(rc);
     attempt.wal = true;
     // The first write after opening creates the log and syncs its header and folder, a flush of the disk
     // or two: done here, while the game starts, and not on the first coin of a run. Writing back the
