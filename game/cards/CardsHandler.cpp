@@ -289,7 +289,8 @@ const CardsHandler::SavedKeys& CardsHandler::SavedKeysNow() {
   const std::string_view catalogue = cards ? std::string_view(cards->Name()) : std::string_view();
   if (!savedKeys_ || savedKeys_->catalogue != catalogue)
     savedKeys_ = SavedKeys{std::string(catalogue), Key(SaveLoadManager::cardLevels),
-                           Key(SaveLoadManager::boughtCards), Key(SaveLoadManager::equippedCards)};
+                           SaveLoadManager::CardCounterKeysOf(Key(SaveLoadManager::boughtCards)),
+                           Key(SaveLoadManager::equippedCards)};
   return *savedKeys_;
 }
 

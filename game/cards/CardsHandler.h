@@ -18,6 +18,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardDB.h"
 #include "game/economy/CurrencyTypes.h"
+#include "game/economy/SaveLoadManager.h"
 #include "game/flow/MulticastCallback.h"
 #include "game/helpers/SerializedArray.h"
 
@@ -190,7 +191,7 @@ class CardsHandler : public engine::Component {
   struct SavedKeys {
     std::string catalogue;
     std::string levels;
-    std::string boughtCards;
+    SaveLoadManager::CardCounterKeys boughtCards;
     std::string slots;
   };
   const SavedKeys& SavedKeysNow();

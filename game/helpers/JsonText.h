@@ -30,6 +30,18 @@ char* WriteJsonText(char* at, Int value) {
   // Every digit and a sign: to_chars never needs more, and a bound it can see keeps its callers' bounds plain.
   constexpr int kRoom = std::numeric_limits<Int>::digits10 + 2;
   static_assert(kRoom <= static_cast<int>(kJsonTextRoom));
+  // Most saved numbers (IDs, levels, copies) have one or two digits: those skip the general conversion. A
+  // negative number turns into a large unsigned one here and takes the general way.
+  const auto plain = static_cast<std::make_unsigned_t<Int>>(value);
+  if (plain < 10u) {
+    *at = static_cast<char>('0' + plain);
+    return at + 1;
+  }
+  if (plain < 100u) {
+    at[0] = static_cast<char>('0' + plain / 10u);
+    at[1] = static_cast<char>('0' + plain % 10u);
+    return at + 2;
+  }
   return std::to_chars(at, at + kRoom, value).ptr;
 }
 
