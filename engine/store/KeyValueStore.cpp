@@ -76,6 +76,12 @@ struct OpenAttempt {
 
 // Writes between two checkpoints: about 400 kB of log, copied back in a few milliseconds off the main thread.
 constexpr uint32_t kWritesPerCheckpoint = 100;
+// Pages of log past which the store copies it back on its own connection when the checkpointer has not: SQLite's
+// own threshold. Each commit looks its pages up in the log's index, where every earlier version of the same
+// page lies in its way, so a log left to grow makes every write slower.
+constexpr int kLogFramesCopiedHere = 1000;
+// Checkpoints that ran on the store's own connection without getting the log short, allowed per hundred writes.
+constexpr int kCopiesHerePerRound = 3;
 
 // Opens `path` and makes sure it is a sound store, creating the table in a new or empty database.
 OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& options) {
@@ -116,6 +122,12 @@ OpenAttempt OpenStore(const char* path, int flags, const KeyValueStoreOptions& o
     // Checkpoints run on the checkpointer's thread; SQLite's own would stall whichever write crossed the line.
     rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failCode(rc);
+    // The kind column's CHECK compares against a list that SQLite builds into a fresh index on every write (a
+    // page cache set up and cleared each time, a third of a write's work). The store's own statements write
+    // the kind as a literal of that list, so the check can never fail for them; it stays in the schema for
+    // anyone else who writes the file. (A store in memory keeps it: it may be filled with a file's rows.)
+    rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failCode(rc);
     attempt.wal = true;
     // The first write after opening creates the log and syncs its header and folder, a flush of the disk
     // or two: done here, while the game starts, and not on the first coin of a run. Writing back the
@@ -145,7 +157,7 @@ void KeyValueStore::Close() {
   // Its connection goes first: the last one to close copies the whole log back and removes it.
   checkpointer_.reset();
   for (sqlite3_stmt* s : {statements_.setInt, statements_.setFloat, statements_.setString, statements_.get,
-                          statements_.has})
+                          statements_.has, statements_.begin, statements_.commit, statements_.rollback})
     sqlite3_finalize(s);
   statements_ = {};
   sqlite3_close(db_);
@@ -163,6 +175,10 @@ std::string KeyValueStore::Prepare(sqlite3* db, Statements& statements) {
       {&statements.setString, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)"},
       {&statements.get, "SELECT kind, value FROM prefs WHERE key = ?1"},
       {&statements.has, "SELECT 1 FROM prefs WHERE key = ?1"},
+      // A group's own statements too: compiling them anew for every group costs as much as one of its writes.
+      {&statements.begin, "BEGIN IMMEDIATE"},
+      {&statements.commit, "COMMIT"},
+      {&statements.rollback, "ROLLBACK"},
   };
   for (const Entry& e : entries) {
     int rc = sqlite3_prepare_v3(db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.slot, nullptr);
@@ -202,7 +218,7 @@ void KeyValueStore::Open() {
     std::string error = Prepare(attempt.db, statements_);
     db_ = attempt.db;
     if (error.empty()) {
-      if (attempt.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+      StartCheckpoints(attempt.wal);
       return;
     }
     Close();
@@ -243,7 +259,7 @@ void KeyValueStore::Open() {
   std::string error = fresh.db ? Prepare(fresh.db, statements_) : fresh.error;
   db_ = fresh.db;
   if (error.empty()) {
-    if (fresh.wal) checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    StartCheckpoints(fresh.wal);
     Log::Warning("Save file '{}' could not be used ({}); moved it to '{}' and started a fresh save file.", file,
                  attempt.error, aside);
     return;
@@ -296,11 +312,47 @@ void KeyValueStore::OpenCopy(const std::string& reason) {
              file, reason, corrupt ? "it looks damaged: " : "", error);
 }
 
+void KeyValueStore::StartCheckpoints(bool wal) {
+  if (!wal) return;
+  checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+  sqlite3_wal_hook(db_, &KeyValueStore::OnLogWritten, this);
+}
+
+int KeyValueStore::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
+  static_cast<KeyValueStore*>(self)->logFrames_ = frames;
+  return SQLITE_OK;
+}
+
 void KeyValueStore::CountCommit() {
-  if (checkpointer_ && ++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
+  if (!checkpointer_) return;
+  // The checkpointer waits for a pause in the writes, and a steady stream of them has none; a log starts over
+  // only once all of it is copied. Between two writes this connection has the log to itself: with the
+  // checkpointer held off, a passive checkpoint here copies all of it, and the next write starts the log over.
+  // A few that left the log long (a reader holding it back) are allowed each round of writes, so such a reader
+  // is not met with a copy per commit.
+  checkpointer_->NoteWrite();
+  if (logFrames_ >= kLogFramesCopiedHere) {
+    if (copiesHereLeft_ > 0) {
+      if (!holdingCheckpointer_) checkpointer_->HoldOff();  // waits for a checkpoint of its under way
+      holdingCheckpointer_ = true;
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      --copiesHereLeft_;
+    }
+  } else if (holdingCheckpointer_) {
+    checkpointer_->Release();
+    holdingCheckpointer_ = false;
+  }
+  if (++writesSinceCheckpoint_ >= kWritesPerCheckpoint) {
     writesSinceCheckpoint_ = 0;
+    copiesHereLeft_ = kCopiesHerePerRound;
     checkpointer_->Request();
   }
+}
+
+int KeyValueStore::RunPlain(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc;
 }
 
 bool KeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key) {
@@ -337,8 +389,8 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
     if (!ok) batchFailed_ = true;
     return ok && !batchFailed_;
   }
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  int rc = RunPlain(statements_.begin);
+  if (rc != SQLITE_DONE) {
     Log::Error("Save file '{}': could not start a group of writes ({}); none of them is written.", path_.string(),
                Describe(db_, rc));
     return false;
@@ -350,13 +402,13 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
     ok = writes() && !batchFailed_;
   } catch (...) {
     batchDepth_ = 0;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) RunPlain(statements_.rollback);
     throw;
   }
   batchDepth_ = 0;
   if (ok && !sqlite3_get_autocommit(db_)) {
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
+    rc = RunPlain(statements_.commit);
+    if (rc == SQLITE_DONE) {
       CountCommit();
       return true;
     }
@@ -364,12 +416,14 @@ bool KeyValueStore::WriteTogether(const std::function<bool()>& writes) {
                Describe(db_, rc));
   }
   // Leaves every value of the group as it was. (SQLite may have rolled back already; then this does nothing.)
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) RunPlain(statements_.rollback);
   return false;
 }
 
 bool KeyValueStore::CheckpointNow() {
   if (!checkpointer_) return false;
+  if (holdingCheckpointer_) checkpointer_->Release();
+  holdingCheckpointer_ = false;
   writesSinceCheckpoint_ = 0;
   checkpointer_->Request();
   checkpointer_->Drain();

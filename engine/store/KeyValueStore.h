@@ -8,7 +8,9 @@
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
 //   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
 //   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in
-//   the middle of a write, and in full when the store closes.
+//   the middle of a write, and in full when the store closes. Writes that come faster than that thread can
+//   copy (it can never finish while new pages keep arriving) would let the log grow without end, each commit
+//   dearer than the last: once it holds a thousand pages the store copies it back itself, between two writes.
 // - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
 //   nothing.
 // - Opening never fails, and never resets a sound save. Only a file that SQLite reports as not a database or
@@ -93,6 +95,9 @@ class KeyValueStore {
     sqlite3_stmt* setString = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
   };
 
   void Open();
@@ -102,7 +107,11 @@ class KeyValueStore {
   void Close();
   std::string Prepare(sqlite3* db, Statements& statements);
   bool RunWrite(sqlite3_stmt* statement, std::string_view key);
+  void StartCheckpoints(bool wal);
+  static int OnLogWritten(void* self, sqlite3* db, const char* name, int frames);
   void CountCommit();
+  // Steps a statement without rows (BEGIN, COMMIT, ROLLBACK) and resets it; SQLITE_DONE on success.
+  static int RunPlain(sqlite3_stmt* statement);
   bool RunWriteWithoutStore(std::string_view key) const;
   // Steps the shared SELECT for `key`; true when a row of `kind` with a value of the matching type is current.
   // The caller must reset the statement afterwards.
@@ -120,6 +129,9 @@ class KeyValueStore {
   bool batchFailed_ = false;  // a set inside the current group failed: the group rolls back
   std::unique_ptr<WalCheckpointer> checkpointer_;
   uint32_t writesSinceCheckpoint_ = 0;
+  int logFrames_ = 0;             // pages in the log after the last commit
+  int copiesHereLeft_ = 0;        // checkpoints this thread may still run on a long log this round
+  bool holdingCheckpointer_ = false;  // the log is long and copied here: the checkpointer is held off
 };
 
 }  // namespace engine

@@ -11,7 +11,21 @@ namespace {
 // Up to a tenth of a second of retries, off the main thread.
 constexpr int kAttempts = 20;
 constexpr std::chrono::milliseconds kPauseBetweenAttempts{5};
+// No write for this long is a pause: the game writes a few times a frame at most, a loop of saves every few
+// tens of microseconds.
+constexpr std::chrono::milliseconds kPauseOfWrites{2};
 }  // namespace
+
+bool WalCheckpointer::WaitForPause() {
+  uint64_t seen = writes_.load(std::memory_order_relaxed);
+  for (;;) {
+    std::this_thread::sleep_for(kPauseOfWrites);
+    if (StopRequested()) return false;
+    const uint64_t now = writes_.load(std::memory_order_relaxed);
+    if (now == seen) return true;
+    seen = now;
+  }
+}
 
 bool WalCheckpointer::StopRequested() {
   std::lock_guard lock(mutex_);
@@ -55,6 +69,17 @@ void WalCheckpointer::Request() {
   wake_.notify_one();
 }
 
+void WalCheckpointer::HoldOff() {
+  std::unique_lock lock(mutex_);
+  held_ = true;
+  idle_.wait(lock, [this] { return !copying_; });
+}
+
+void WalCheckpointer::Release() {
+  std::lock_guard lock(mutex_);
+  held_ = false;
+}
+
 void WalCheckpointer::Drain() {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return completed_ >= requested_ || !db_; });
@@ -72,9 +97,19 @@ void WalCheckpointer::Run() {
       // the game is busy changing, the ones that matter). So it tries again a moment later while it left part
       // of the log behind: once the writes pause it copies everything. Still busy after that (a reader in the
       // way) or an error: the pages stay in the log, which is just as safe, and the next request tries again.
-      for (int attempt = 0; attempt < kAttempts && !StopRequested(); ++attempt) {
+      for (int attempt = 0; attempt < kAttempts && WaitForPause(); ++attempt) {
+        {
+          std::lock_guard hold(mutex_);
+          if (held_) break;  // the store copies the log itself
+          copying_ = true;
+        }
         int logFrames = 0, copiedFrames = 0;
         const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        {
+          std::lock_guard hold(mutex_);
+          copying_ = false;
+        }
+        idle_.notify_all();
         if (rc != SQLITE_BUSY && (rc != SQLITE_OK || copiedFrames >= logFrames)) break;
         std::this_thread::sleep_for(kPauseBetweenAttempts);
       }

@@ -4,6 +4,8 @@
 #include "game/helpers/JsonText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace Korvel::Cards {
@@ -75,15 +77,28 @@ void to_json(nlohmann::ordered_json& j, const Card::SaveUnit& unit) {
   j["level"] = unit.level;
 }
 
-void AppendJsonText(std::string& out, const Card::SaveUnit& unit) {
-  out += "{\"id\":";
-  Helpers::AppendJsonText(out, unit.id);
-  out += ",\"count\":";
-  Helpers::AppendJsonText(out, unit.count);
-  out += ",\"level\":";
-  Helpers::AppendJsonText(out, unit.level);
-  out += '}';
+namespace {
+
+// Copies a literal without its terminating zero.
+template <size_t N>
+char* Put(char* at, const char (&literal)[N]) {
+  std::memcpy(at, literal, N - 1);
+  return at + N - 1;
 }
+
+}  // namespace
+
+char* WriteJsonText(char* at, const Card::SaveUnit& unit) {
+  at = Put(at, "{\"id\":");
+  at = Helpers::WriteJsonText(at, unit.id);
+  at = Put(at, ",\"count\":");
+  at = Helpers::WriteJsonText(at, unit.count);
+  at = Put(at, ",\"level\":");
+  at = Helpers::WriteJsonText(at, unit.level);
+  *at++ = '}';
+  return at;
+}
+static_assert(6 + 9 + 9 + 1 + 3 * 11 <= Helpers::kJsonTextRoom, "a record's longest text fits its room");
 
 void from_json(const nlohmann::ordered_json& j, Card::SaveUnit& unit) {
   unit.id = Helpers::JsonMemberToInteger<int32_t>(j, "id");

@@ -130,7 +130,8 @@ class CardRef {
 
 void to_json(nlohmann::ordered_json& j, const Card::SaveUnit& unit);
 void from_json(const nlohmann::ordered_json& j, Card::SaveUnit& unit);
-// The text to_json would dump, written without building it (the collection saves 100 of these at a time).
-void AppendJsonText(std::string& out, const Card::SaveUnit& unit);
+// The text to_json would dump, written at `at` without building it (the collection saves 100 of these at a
+// time); returns its end.
+char* WriteJsonText(char* at, const Card::SaveUnit& unit);
 
 }  // namespace Korvel::Cards

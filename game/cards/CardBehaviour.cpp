@@ -91,8 +91,6 @@ void CardBehaviour::OnClicked() {
   if (CardPanel* panel = CardPanel::GetInstance()) panel->ShowPanel(_card, _cardsHandler.get());
 }
 
-Card::SaveUnit CardBehaviour::GetSaveUnit() const { return _card ? _card->GetSaveUnit() : Card::SaveUnit(); }
-
 void CardBehaviour::Load(const std::optional<Card::SaveUnit>& saveUnit) {
   if (_card) _card->Load(saveUnit);
 }

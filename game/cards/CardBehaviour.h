@@ -45,7 +45,7 @@ class CardBehaviour : public engine::Component {
   void SetRareness(CardRarity rarity);
   void AddCard(int32_t amount);
   void OnClicked();
-  Card::SaveUnit GetSaveUnit() const;
+  Card::SaveUnit GetSaveUnit() const { return _card ? _card->GetSaveUnit() : Card::SaveUnit(); }
   void Load(const std::optional<Card::SaveUnit>& saveUnit);
 
   void Start() override;

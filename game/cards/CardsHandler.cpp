@@ -13,6 +13,7 @@
 #include "game/economy/CurrenciesHandler.h"
 #include "game/economy/SaveLoadManager.h"
 #include "game/helpers/BehaviourExtensions.h"
+#include "game/helpers/JsonText.h"
 #include "game/helpers/SerializedList.h"
 #include "game/helpers/UIExtensions.h"
 
@@ -259,7 +260,8 @@ void CardsHandler::Start() {
 }
 
 void CardsHandler::Save() {
-  Helpers::SerializedList<Card::SaveUnit> levels;
+  // The texts go straight into buffers kept from the last save: a save on every change, a hundred records each.
+  Helpers::JsonListText levels(savedLevelsText_);
   const int32_t count = cards ? cards->CardCount() : 0;
   for (int32_t k = 0; k < count; ++k) {
     const CardBehaviour* view = k < static_cast<int32_t>(spawnedCards.size()) ? spawnedCards[static_cast<size_t>(k)].get()
@@ -270,16 +272,28 @@ void CardsHandler::Save() {
       levels.Add(card->GetSaveUnit());
   }
   for (const Card::SaveUnit& unknown : unknownSavedCards_) levels.Add(unknown);
-  Helpers::SerializedList<int32_t> slots;
+  levels.Close();
+  Helpers::JsonListText slots(savedSlotsText_);
   for (const EquipSlot& slot : equipSlots) slots.Add(slot.CardID());
+  slots.Close();
+  const SavedKeys& keys = SavedKeysNow();
   // The levels, the bought-card counter and the slots change together: a kill at any instant leaves the
   // collection as it was or as it is now, never a card equipped that its saved levels do not own yet.
   engine::Prefs::WriteTogether([&] {
-    levels.Save(Key(SaveLoadManager::cardLevels));
-    SaveLoadManager::SetCardCounter(Key(SaveLoadManager::boughtCards), boughtCardCounter, boughtCardLevel);
-    slots.Save(Key(SaveLoadManager::equippedCards));
+    engine::Prefs::SetString(keys.levels, savedLevelsText_);
+    SaveLoadManager::SetCardCounter(keys.boughtCards, boughtCardCounter, boughtCardLevel);
+    engine::Prefs::SetString(keys.slots, savedSlotsText_);
     return true;
   });
+}
+
+const CardsHandler::SavedKeys& CardsHandler::SavedKeysNow() {
+  const std::string_view catalogue = cards ? std::string_view(cards->Name()) : std::string_view();
+  if (!savedKeys_ || savedKeys_->catalogue != catalogue)
+    savedKeys_ = SavedKeys{std::string(catalogue), Key(SaveLoadManager::cardLevels),
+                           SaveLoadManager::CardCounterKeysOf(Key(SaveLoadManager::boughtCards)),
+                           Key(SaveLoadManager::equippedCards)};
+  return *savedKeys_;
 }
 
 void CardsHandler::Load() {

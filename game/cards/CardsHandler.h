@@ -18,11 +18,13 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardDB.h"
 #include "game/economy/CurrencyTypes.h"
+#include "game/economy/SaveLoadManager.h"
 #include "game/flow/MulticastCallback.h"
 #include "game/helpers/SerializedArray.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,11 +187,23 @@ class CardsHandler : public engine::Component {
   // The card's row of the needed-card table (the last row for a rarity past it); null for an empty table.
   const Helpers::SerializedArray<int32_t>* NeededRow(const Card& card) const;
   std::string Key(std::string_view suffix) const;
+  // The saved keys, made again only when the catalogue's name changes.
+  struct SavedKeys {
+    std::string catalogue;
+    std::string levels;
+    SaveLoadManager::CardCounterKeys boughtCards;
+    std::string slots;
+  };
+  const SavedKeys& SavedKeysNow();
 
   bool revealing_ = false;
   bool equipping_ = false;  // this collection's equip choice is waiting
   // Saved card records past the end of the catalogue, written back after the catalogue's own.
   std::vector<Card::SaveUnit> unknownSavedCards_;
+  std::optional<SavedKeys> savedKeys_;
+  // The saved texts of the last save, kept for their room.
+  std::string savedLevelsText_;
+  std::string savedSlotsText_;
 };
 
 }  // namespace Korvel::Cards

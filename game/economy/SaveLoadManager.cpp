@@ -80,12 +80,21 @@ int32_t SaveLoadManager::GetStat(std::string_view name) { return Prefs::GetInt(C
 void SaveLoadManager::SetStat(std::string_view name, int32_t level) { Prefs::SetInt(Concat("Stat_", name), level); }
 
 void SaveLoadManager::SetCardCounter(std::string_view key, int32_t count, int32_t level) {
-  Prefs::SetInt(Concat(key, "count"), count);
-  Prefs::SetInt(Concat(key, "level"), level);
+  SetCardCounter(CardCounterKeysOf(key), count, level);
+}
+
+SaveLoadManager::CardCounterKeys SaveLoadManager::CardCounterKeysOf(std::string_view key) {
+  return {Concat(key, "count"), Concat(key, "level")};
+}
+
+void SaveLoadManager::SetCardCounter(const CardCounterKeys& keys, int32_t count, int32_t level) {
+  Prefs::SetInt(keys.count, count);
+  Prefs::SetInt(keys.level, level);
 }
 
 SaveLoadManager::CardCounter SaveLoadManager::GetCardCounter(std::string_view key) {
-  return {Prefs::GetInt(Concat(key, "count"), 0), Prefs::GetInt(Concat(key, "level"), 0)};
+  const CardCounterKeys keys = CardCounterKeysOf(key);
+  return {Prefs::GetInt(keys.count, 0), Prefs::GetInt(keys.level, 0)};
 }
 
 int32_t SaveLoadManager::GetCardWatchedRewardedCount(std::string_view key) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/economy/CurrencyTypes.h"
@@ -76,6 +77,13 @@ class SaveLoadManager {
 
   // Card collection; `key` is the catalogue's name followed by the matching suffix constant.
   static void SetCardCounter(std::string_view key, int32_t count, int32_t level);
+  // The two keys SetCardCounter writes under `key`, for a caller that writes them on every change.
+  struct CardCounterKeys {
+    std::string count;
+    std::string level;
+  };
+  static CardCounterKeys CardCounterKeysOf(std::string_view key);
+  static void SetCardCounter(const CardCounterKeys& keys, int32_t count, int32_t level);
   static CardCounter GetCardCounter(std::string_view key);
   static int32_t GetCardWatchedRewardedCount(std::string_view key);
   static void SetCardWatchedRewardedCount(std::string_view key, int32_t count);

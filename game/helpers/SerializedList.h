@@ -73,12 +73,9 @@ class SerializedList {
       std::string text;
       // About a dozen characters per integer record member; one reallocation at worst.
       text.reserve(12 + list->size() * 16);
-      text += "{\"list\":[";
-      for (size_t k = 0; k < list->size(); ++k) {
-        if (k != 0) text += ',';
-        AppendJsonText(text, (*list)[k]);
-      }
-      text += "]}";
+      JsonListText writer(text);
+      for (const T& item : *list) writer.Add(item);
+      writer.Close();
       return text;
     }
     nlohmann::ordered_json elements = nlohmann::ordered_json::array();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -90,6 +91,24 @@ TEST(SaveFileCheckpointTest, ManyWritesWhileCheckpointsRunAllLandAndTheLatestVal
   EXPECT_FALSE(std::filesystem::exists(dir / "save.db-wal"));
   KeyValueStore reopened(dir / "save.db");
   EXPECT_EQ(reopened.GetInt("key0", -1), (kWrites - 1) / 40 * 40);
+}
+
+// Writes back to back leave the checkpointer no pause in which to finish, and a log starts over only once it
+// has been copied in full: the store copies it back itself once it is long, so it stays short and each
+// write stays as cheap as the first ones (a long log makes every commit search past all its earlier pages).
+TEST(SaveFileCheckpointTest, WritesBackToBackKeepTheLogShort) {
+  TempDir dir;
+  constexpr int kWrites = 4000;  // a few pages of log each: many thousands if the log never started over
+  constexpr std::uintmax_t kFrameBytes = 4096 + 24;
+  {
+    KeyValueStore store(dir / "save.db");
+    for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(store.SetInt("key" + std::to_string(i % 8), i));
+    // The log file keeps the length it once reached; starting over writes it again from its start.
+    EXPECT_LT(std::filesystem::file_size(dir / "save.db-wal"), 2000 * kFrameBytes);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(store.GetInt("key" + std::to_string(k), -1), kWrites - 8 + k);
+  }
+  KeyValueStore reopened(dir / "save.db");
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(reopened.GetInt("key" + std::to_string(k), -1), kWrites - 8 + k);
 }
 
 TEST(SaveFileCheckpointTest, AStoreWithoutAFileHasNoLogToCopy) {

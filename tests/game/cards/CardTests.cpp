@@ -139,6 +139,8 @@ TEST(CardSaveUnit, WrittenTextIsExactlyTheDumpedJson) {
       {Card::SaveUnit(0, 0, 0)},
       {Card::SaveUnit(-1, -20, -300), Card::SaveUnit(INT32_MIN, INT32_MAX, 7)},
       {Card::SaveUnit(99, 1000, 4), Card::SaveUnit(5, 2, 0), Card::SaveUnit(12, 0, 1)},
+      // Where the number of digits changes, on both sides of zero.
+      {Card::SaveUnit(9, 10, 99), Card::SaveUnit(100, -9, -10), Card::SaveUnit(-99, -100, 101)},
   };
   for (const std::vector<Card::SaveUnit>& units : cases) {
     List list;

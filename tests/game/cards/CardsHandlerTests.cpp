@@ -90,6 +90,35 @@ TEST(CardsHandler, SavesEveryChangeInTheKnownFormat) {
   EXPECT_EQ(lib.Saved("EquippedCards"), R"({"list":[2,-1,-1,-1]})");
 }
 
+// Each save writes its whole text afresh, whether it comes out longer or shorter than the one before.
+TEST(CardsHandler, EachSaveWritesExactlyItsOwnText) {
+  Library lib(2);
+  lib.Open();
+  CardsHandler& h = lib.h();
+  struct Case {
+    Card::SaveUnit first, second;
+    int32_t counter;
+    const char* levels;
+  };
+  const Case cases[] = {
+      {Card::SaveUnit(0, 123456, 14), Card::SaveUnit(1, 99999, 13), 7,
+       R"({"list":[{"id":0,"count":123456,"level":14},{"id":1,"count":99999,"level":13}]})"},
+      {Card::SaveUnit(0, 0, 0), Card::SaveUnit(1, 2, 1), 0,
+       R"({"list":[{"id":0,"count":0,"level":0},{"id":1,"count":2,"level":1}]})"},
+      {Card::SaveUnit(0, 2147483647, 3), Card::SaveUnit(1, 0, 0), 1000000,
+       R"({"list":[{"id":0,"count":2147483647,"level":3},{"id":1,"count":0,"level":0}]})"},
+  };
+  for (const Case& c : cases) {
+    lib.card(0)->Load(c.first);
+    lib.card(1)->Load(c.second);
+    h.boughtCardCounter = c.counter;
+    h.Save();
+    EXPECT_EQ(lib.Saved("CardLevels"), c.levels);
+    EXPECT_EQ(lib.Saved("EquippedCards"), R"({"list":[-1,-1,-1,-1]})");
+    EXPECT_EQ(SaveLoadManager::GetCardCounter("TestBoughtCards").count, c.counter);
+  }
+}
+
 TEST(CardsHandler, SavedDataItDidNotWriteIsKeptAsFarAsItGoes) {
   Library lib(2);
   // Three records for two cards (a catalogue that has since lost a card), and slots naming an unknown card
