@@ -1,8 +1,9 @@
 #include "AutoplayMeter.h"
 
+#include "GameStateName.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/ThreadClock.h"
-#include "game/flow/GameManager.h"
 
 #include <fmt/format.h>
 
@@ -15,18 +16,6 @@ namespace {
 constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 // Phases that took less of a frame than this are left out of its description.
 constexpr double kPhaseShareShown = 0.02;
-
-const char* GameStateName() {
-  const GameManager* manager = GameManager::instance.get();
-  if (!manager) return "none";
-  switch (manager->gamestate) {
-    case GameManager::GameState::Start: return "Start";
-    case GameManager::GameState::InGame: return "InGame";
-    case GameManager::GameState::NextGame: return "NextGame";
-    case GameManager::GameState::GameOver: return "GameOver";
-  }
-  return "?";
-}
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 }  // namespace
@@ -59,7 +48,7 @@ void AutoplayMeter::BeginFrame(engine::Engine& world) {
   frame_.runFrame = runFrames_;
   frame_.level = measured_ + 1;
   frame_.levelFrame = wasPlaying_ ? level_.frames : 0;
-  frame_.stateBefore = GameStateName();
+  frame_.stateBefore = CurrentGameStateName();
   const engine::Scene* scene = world.scenes().active();
   sceneBefore_ = scene;
   createdBefore_ = scene ? scene->objectsCreated() : 0;
@@ -96,7 +85,7 @@ void AutoplayMeter::EndFrame(engine::Engine& world, bool playing, bool loadedSce
       level_.busiestWallSeconds = std::max(level_.busiestWallSeconds, wallSeconds);
       frame_.cpuSeconds = frameSeconds;
       frame_.wallSeconds = wallSeconds;
-      frame_.stateAfter = GameStateName();
+      frame_.stateAfter = CurrentGameStateName();
       frame_.pageFaults = interruptions.pageFaults - interruptionsBefore_.pageFaults;
       frame_.preemptions = interruptions.preemptions - interruptionsBefore_.preemptions;
       // Counted on the scene the frame began in; a frame of play builds no other.
