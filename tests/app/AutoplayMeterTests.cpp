@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,10 +61,11 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-double Number(const std::string& line, const std::regex& pattern) {
-  std::smatch m;
-  EXPECT_TRUE(std::regex_search(line, m, pattern)) << line;
-  return m.size() > 1 ? std::stod(m[1].str()) : -1;
+// The number right after `before` in the line (-1 when the line has no such text).
+double NumberAfter(const std::string& line, const std::string& before) {
+  const size_t at = line.find(before);
+  EXPECT_NE(at, std::string::npos) << "'" << before << "' in: " << line;
+  return at == std::string::npos ? -1 : std::strtod(line.c_str() + at + before.size(), nullptr);
 }
 
 // One level played by the autopilot with the meter on: the level's busiest frame is the one the closing
@@ -94,20 +95,28 @@ TEST(AutoplayMeter, NamesTheBusiestFramesOfPlay) {
   }
   ASSERT_EQ(levelLines.size(), 1u) << text;
   ASSERT_EQ(namedLines.size(), 3u) << text;
-  const double levelBusiest = Number(levelLines[0], std::regex(R"(busiest frame ([0-9.]+) ms)"));
-  EXPECT_DOUBLE_EQ(Number(namedLines[0], std::regex(R"(busiest frame 1: ([0-9.]+) ms)")), levelBusiest);
+  const double levelBusiest = NumberAfter(levelLines[0], "busiest frame ");
+  EXPECT_DOUBLE_EQ(NumberAfter(namedLines[0], "busiest frame 1: "), levelBusiest);
   double previous = levelBusiest;
-  const std::regex where(
-      R"(at level 1, frame ([0-9]+) of the run, [0-9.]+ s after the tap \(frame ([0-9]+)\), (Start|InGame|NextGame|GameOver)( -> \w+)?, ([12]) physics steps?, )");
   uint64_t tapFrame = 0;
   for (size_t i = 0; i < namedLines.size(); ++i) {
-    const double cost = Number(namedLines[i], std::regex(R"(: ([0-9.]+) ms)"));
+    const double cost = NumberAfter(namedLines[i], ": ");
     EXPECT_LE(cost, previous) << "busiest first";
     previous = cost;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(namedLines[i], m, where)) << namedLines[i];
-    const uint64_t runFrame = std::stoull(m[1].str());
-    const uint64_t levelFrame = std::stoull(m[2].str());
+    const size_t at = namedLines[i].find("at level 1, frame ");
+    ASSERT_NE(at, std::string::npos) << namedLines[i];
+    unsigned long long runFrame = 0, levelFrame = 0;
+    char state[16] = {};
+    ASSERT_EQ(std::sscanf(namedLines[i].c_str() + at, "at level 1, frame %llu of the run, %*f s after the tap (frame %llu), %15[A-Za-z]",
+                          &runFrame, &levelFrame, state),
+              3)
+        << namedLines[i];
+    EXPECT_TRUE(std::string(state) == "InGame" || std::string(state) == "NextGame" || std::string(state) == "Start")
+        << namedLines[i];
+    const size_t stepsAt = namedLines[i].find(" physics step");
+    ASSERT_NE(stepsAt, std::string::npos) << namedLines[i];
+    const int steps = namedLines[i][stepsAt - 1] - '0';
+    EXPECT_TRUE(steps == 1 || steps == 2) << "a 30 fps frame runs one or two 0.02 s steps: " << namedLines[i];
     EXPECT_LT(runFrame, result.frames);
     // Every named frame of the one level sits the same number of frames after the run's start.
     if (i == 0) tapFrame = runFrame - levelFrame;
