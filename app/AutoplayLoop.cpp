@@ -11,6 +11,12 @@ AutoplayResult RunAutoplay(engine::Engine& world, Autopilot& pilot, std::optiona
   AutoplayResult result;
   std::optional<AutoplayMeter> meter;
   if (measure) meter.emplace(*measure);
+  // The meter hears the frame's phases only while this loop runs.
+  struct ProbeScope {
+    engine::Engine& world;
+    ~ProbeScope() { world.frameProbe = nullptr; }
+  } probeScope{world};
+  if (meter) world.frameProbe = &*meter;
   for (;;) {
     if (stopRequested.load() || pilot.finished() || world.quitRequested) break;
     const double now = world.clock().realtime;
@@ -19,10 +25,10 @@ AutoplayResult RunAutoplay(engine::Engine& world, Autopilot& pilot, std::optiona
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 30;
     const bool playing = pilot.playingLevel();
     const uint64_t loadsBefore = world.scenes().loadCount();
-    if (meter) meter->BeginFrame();
+    if (meter) meter->BeginFrame(world);
     world.Frame(1.0 / fps);
     ++result.frames;
-    if (meter) meter->EndFrame(playing, world.scenes().loadCount() != loadsBefore, fps);
+    if (meter) meter->EndFrame(world, playing, world.scenes().loadCount() != loadsBefore, fps);
   }
   if (meter) meter->Report();
   result.realSeconds = world.clock().realtime;

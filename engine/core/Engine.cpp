@@ -54,30 +54,41 @@ void Engine::Frame(double realSeconds) {
     for (size_t i = 0; i < s->systems().size(); ++i) s->systems()[i]->OnInputLatched();
   // 2. clock
   clock_.BeginFrame(realSeconds);
+  PhaseEnded(FramePhase::Input);
   // 3. Start
   if (Scene* s = scenes_.active()) s->RunStarts();
+  PhaseEnded(FramePhase::Starts);
   // 4. physics steps
   while (clock_.TakeFixedStep()) {
     Scene* s = scenes_.active();
     if (!s) continue;
     clock_.BeginFixedStep();
     s->RunFixedUpdates();
+    PhaseEnded(FramePhase::FixedUpdates);
     for (size_t i = 0; i < s->systems().size(); ++i) s->systems()[i]->OnPhysicsStep(clock_.fixedDeltaTime);
     clock_.EndFixedStep();
+    PhaseEnded(FramePhase::PhysicsStep);
   }
   // 5. Update
   if (Scene* s = scenes_.active()) s->RunUpdates();
+  PhaseEnded(FramePhase::Updates);
   // 6. routines
   routines_.ResumeDue(clock_.frameCount, clock_.time, clock_.realtime);
+  PhaseEnded(FramePhase::Routines);
   // 7. tweens
   if (Scene* s = scenes_.active())
     for (size_t i = 0; i < s->systems().size(); ++i) s->systems()[i]->OnTweenStep(clock_.deltaTime);
+  PhaseEnded(FramePhase::Tweens);
   // 8. LateUpdate
   if (Scene* s = scenes_.active()) s->RunLateUpdates();
+  PhaseEnded(FramePhase::LateUpdates);
   // 9. end of frame
   if (Scene* s = scenes_.active()) s->EndFrame(clock_.time);
+  PhaseEnded(FramePhase::EndOfFrame);
   scenes_.ApplyPendingLoad();
+  PhaseEnded(FramePhase::SceneLoad);
   for (auto& listener : frameEndListeners) listener();
+  PhaseEnded(FramePhase::FrameEnd);
 }
 
 void Engine::ApplicationPause(bool paused) {

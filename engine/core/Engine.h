@@ -21,6 +21,7 @@
 // joined before anything else touches either. (Threads a module keeps inside itself, such as the save
 // store's log checkpoints, are that module's own business.)
 #include "engine/core/Application.h"
+#include "engine/core/FrameProbe.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
@@ -64,8 +65,14 @@ class Engine {
 
   // Called at the end of every frame, after a scene load (the program uses it for scripted input).
   std::vector<std::function<void()>> frameEndListeners;
+  // Told as each phase of a frame ends (the measuring modes); not owned, null when nobody watches.
+  FrameProbe* frameProbe = nullptr;
 
  private:
+  void PhaseEnded(FramePhase phase) {
+    if (frameProbe) frameProbe->PhaseEnded(phase);
+  }
+
   Clock clock_;
   InputState input_;
   RoutineRunner routines_;

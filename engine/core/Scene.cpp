@@ -26,6 +26,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   SceneObject& ref = *object;
   ref.sceneIndex_ = objects_.size();
   objects_.push_back(std::move(object));
+  ++objectsCreated_;
   if (parent) ref.transform().SetParent(parent, false);
   return ref;
 }
@@ -163,6 +164,7 @@ void Scene::DestroyNow(SceneObject& root) {
   std::vector<SceneObject*> subtree;
   CollectSubtree(root, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;  // no second destroy from inside the hooks
+  objectsDestroyed_ += subtree.size();
   for (SceneObject* o : subtree)
     for (size_t i = 1; i < o->components_.size(); ++i)
       if (Component* c = o->components_[i].get(); c->IsAlive()) DisableComponent(*c);

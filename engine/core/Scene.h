@@ -5,6 +5,7 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -56,6 +57,10 @@ class Scene {
   SceneObject* Find(const std::string& name) const;  // first active object of that name
   std::vector<SceneObject*> rootObjects() const;
   size_t objectCount() const;
+  // Objects created and destroyed since the scene was built, whole subtrees counted object by object (the
+  // measuring modes tell a frame's structural work by them).
+  uint64_t objectsCreated() const { return objectsCreated_; }
+  uint64_t objectsDestroyed() const { return objectsDestroyed_; }
 
   template <class T>
   T& System();
@@ -101,6 +106,8 @@ class Scene {
   // Null entries left by destroys. The lists close their gaps only once they make up a good part of them,
   // so a level that destroys something every frame does not walk all of its objects every frame.
   size_t holes_ = 0;
+  uint64_t objectsCreated_ = 0;
+  uint64_t objectsDestroyed_ = 0;
   static constexpr size_t kMinHolesToCompact = 64;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> pendingWake_;

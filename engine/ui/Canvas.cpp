@@ -7,11 +7,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
 
+#include <algorithm>
+
 namespace engine {
 
-Canvas::Canvas() { ++instancesVersion_; }
+Canvas::Canvas() {
+  ++instancesVersion_;
+  instances_.push_back(this);
+}
 
-Canvas::~Canvas() { ++instancesVersion_; }
+Canvas::~Canvas() {
+  ++instancesVersion_;
+  instances_.erase(std::find(instances_.begin(), instances_.end(), this));
+}
 
 void Canvas::Awake() {
   RectTransform::Ensure(gameObject());

@@ -28,6 +28,9 @@ class Canvas final : public Component {
   // Moves on whenever a canvas is made or its memory freed, in any scene: a list of canvases gathered
   // at one value holds every canvas (alive or destroyed, never freed) while the value stays.
   static uint64_t instancesVersion() { return instancesVersion_; }
+  // Every canvas whose memory is not freed, of every scene, in the order they were made: the UI system
+  // gathers its scene's from these instead of looking through every component of the scene.
+  static const std::vector<Canvas*>& instances() { return instances_; }
 
   bool isRootCanvas() const;
   // The scale factor of this canvas's scaler (1 without one, or with a disabled one).
@@ -76,6 +79,7 @@ class Canvas final : public Component {
   void RefreshLinks() const;
 
   static inline uint64_t instancesVersion_ = 1;
+  static inline std::vector<Canvas*> instances_;
   mutable uint64_t linksVersion_ = 0;
   mutable bool isRoot_ = true;
   mutable CanvasScaler* scaler_ = nullptr;

@@ -58,7 +58,9 @@ std::optional<Vector2> UIEventSystem::ScreenCenterOf(const std::string& objectNa
 const std::vector<Canvas*>& UIEventSystem::AllCanvases() const {
   const uint64_t version = Canvas::instancesVersion();
   if (canvasesVersion_ != version) {
-    canvases_ = scene().FindObjectsOfType<Canvas>(true);
+    canvases_.clear();
+    for (Canvas* c : Canvas::instances())
+      if (c->IsAlive() && &c->scene() == &scene()) canvases_.push_back(c);
     canvasesVersion_ = version;
   }
   return canvases_;

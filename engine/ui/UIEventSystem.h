@@ -61,7 +61,8 @@ class UIEventSystem final : public SceneSystem {
   std::vector<Canvas*> SortedCanvases() const;
   // Every canvas of the scene, active or not, in creation order, destroyed ones included until their
   // memory goes: gathered again only when a canvas was made or freed (a scan of every component a frame
-  // was a tenth of the frame).
+  // was a tenth of the frame), from the canvases' own list (the scan of every component, with a type test on
+  // each, was 40 % of a new scene's first frame).
   const std::vector<Canvas*>& AllCanvases() const;
 
   void Press(Vector2 position);

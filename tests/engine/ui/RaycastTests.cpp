@@ -49,6 +49,32 @@ TEST_F(Raycast, LaterInDrawOrderAndHigherSortingOrderAreOnTop) {
   EXPECT_EQ(stack, (std::vector<std::string>{"second", "first", "panel"}));
 }
 
+// The UI system knows its scene's canvases from the canvases' own list: a canvas of another scene alive at
+// the same time (a second world here; the old scene during a load) is never hit, a destroyed one stops being
+// hit once its frame ends, and one made afterwards is on top at equal order.
+TEST_F(Raycast, OnlyTheScenesOwnLiveCanvasesAreHit) {
+  Canvas& mine = MakeCanvas(tw.scene(), "mine", 0);
+  MakeImage(tw.scene(), "below", mine.transform(), {0, 0, 400, 400});
+  TestWorld other;
+  other.world().screenWidth = 1000;
+  other.world().screenHeight = 500;
+  other.EmptyScene();
+  Canvas& foreign = MakeCanvas(other.scene(), "foreign", 9);
+  MakeImage(other.scene(), "foreignImage", foreign.transform(), {0, 0, 400, 400});
+  tw.world().MakeCurrent();
+  Canvas& top = MakeCanvas(tw.scene(), "top", 0);
+  MakeImage(tw.scene(), "above", top.transform(), {0, 0, 400, 400});
+  tw.Frame();
+  EXPECT_EQ(TopAt({200, 200}), "above");
+  Destroy(top.gameObject());
+  tw.Frame();
+  EXPECT_EQ(TopAt({200, 200}), "below");
+  Canvas& late = MakeCanvas(tw.scene(), "late", 0);
+  MakeImage(tw.scene(), "lateImage", late.transform(), {0, 0, 400, 400});
+  tw.Frame();
+  EXPECT_EQ(TopAt({200, 200}), "lateImage");
+}
+
 TEST_F(Raycast, InactiveDisabledAndNonTargetsAreSkipped) {
   Canvas& canvas = MakeCanvas(tw.scene());
   MakeImage(tw.scene(), "below", canvas.transform(), {0, 0, 100, 100});
