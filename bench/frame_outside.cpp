@@ -25,6 +25,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SpriteCatalog.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -157,7 +158,7 @@ int Replay(const std::filesystem::path& assets, uint64_t seed, uint64_t frame, u
     world.MakeCurrent();
     engine::Random::InitState(seed);
     app::InstallGameServices((dir / "events.jsonl").string());
-    RegisterGameScenes(world.scenes(), assets);
+    RegisterGameScenes(world.scenes(), assets, SpriteCatalog::LoadFrom(assets));
     auto store = std::make_unique<engine::KeyValueStore>(dir / "save.db");
     engine::Prefs::Bind(store.get());
     world.scenes().LoadNow(0);
