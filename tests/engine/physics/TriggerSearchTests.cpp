@@ -231,7 +231,7 @@ TEST_P(FarTip, AnUnheardTriggerMeetsAListenerAtItsFarthestPoint) {
   TriggerScene s;
   auto& zone = Spawn(s.scene, "zone");
   zone.transform().SetRotation(Euler({35.f, 45.f, 0.f}));
-  Vector3 tip;  // the shape's farthest point from its centre, in the zone's own frame
+  Vector3 tip{};  // the shape's farthest point from its centre, in the zone's own frame
   switch (c.kind) {
     case FarTipCase::Box:
       Box(zone, {6, 6, 6}, true);
