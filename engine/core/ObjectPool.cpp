@@ -51,8 +51,11 @@ struct Pool {
   }
 };
 
+// One pool per thread, so no lock and no race whichever thread builds or frees objects (start-up fills
+// scenes on a worker). A block freed on another thread than the one that made it joins that thread's list:
+// slabs are never released, so the block stays valid there.
 Pool& ThePool() {
-  static Pool* pool = new Pool;  // never destroyed: objects of static lifetime may be freed after main
+  thread_local Pool* pool = new Pool;  // never destroyed: objects of static lifetime may be freed after main
   return *pool;
 }
 

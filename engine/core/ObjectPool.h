@@ -5,7 +5,7 @@
 // up to kLargestPooled) keeps its own list of freed blocks: taking one and giving one back is a pointer
 // swap. Freed blocks stay in their list for the next object of that size and are never handed back to the
 // system, so memory peaks at the most objects alive at once, as before. Larger sizes go to the general
-// allocator. Like the handle table, the pool belongs to the thread that runs the scenes.
+// allocator. Each thread keeps its own lists, so the pool needs no lock.
 //
 // Under AddressSanitizer everything goes to the general allocator, so a use after free is still caught.
 #include <cstddef>
