@@ -12,16 +12,21 @@
 # the busiest frame, timed inside the program). The machine's load (uptime) is printed before and after each
 # part: on a shared machine the figures move with it.
 #
-#   bench/density.sh [BUILD_DIR] [ROUNDS]     default build/release, 5 rounds
+#   bench/density.sh [BUILD_DIR] [ROUNDS] [BEFORE_GAME]     default build/release, 5 rounds
+#
+# BEFORE_GAME: another build's game binary (the code before a change, say). It plays every density run right
+# after this build's, in the same turns, and the 100-level autoplay after this build's; its figures are
+# printed after this build's, marked "before".
 set -euo pipefail
 
 build=${1:-build/release}
 rounds=${2:-5}
+before=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 assets="$here/../assets"
 game="$build/app/fistline"
 bench="$build/bench/physics_bench"
-for p in "$game" "$bench"; do [ -x "$p" ] || { echo "density.sh: $p is missing; build it first"; exit 1; }; done
+for p in "$game" "$bench" ${before:+"$before"}; do [ -x "$p" ] || { echo "density.sh: $p is missing; build it first"; exit 1; }; done
 [ -x /usr/bin/time ] || { echo "density.sh: /usr/bin/time is missing (Debian package 'time')"; exit 1; }
 
 tmp=$(mktemp -d)
@@ -39,7 +44,7 @@ done
 
 echo "== track density: level 5 and its denser copies, one level each, $rounds rounds taking turns"
 load before
-python3 "$here/density_runs.py" "$game" "$tmp" "$rounds" "${cases[@]%%:*}"
+python3 "$here/density_runs.py" "$game${before:+,$before}" "$tmp" "$rounds" "${cases[@]%%:*}"
 load after
 
 echo
@@ -65,10 +70,18 @@ EOF
 
 echo
 echo "== the shipped levels: a 100-level autoplay, seed 3, measured inside the program"
-load before
-rm -f "$tmp/save.db"* "$tmp/events.jsonl"
-/usr/bin/time -f "wall %e s, peak %M kB" -o "$tmp/time" "$game" --headless --autoplay --levels 100 --seed 3 \
-  --measure --assets "$assets" --save "$tmp/save.db" --events "$tmp/events.jsonl" 2>"$tmp/measure" >/dev/null
-load after
-grep '^measure:' "$tmp/measure"
-cat "$tmp/time"
+autoplay() {  # game, label
+  rm -f "$tmp/save.db"* "$tmp/events.jsonl"
+  load before
+  /usr/bin/time -f "wall %e s, peak %M kB" -o "$tmp/time" "$1" --headless --autoplay --levels 100 --seed 3 \
+    --measure --assets "$assets" --save "$tmp/save.db" --events "$tmp/events.jsonl" 2>"$tmp/measure" >/dev/null
+  load after
+  echo "$2"
+  grep '^measure:' "$tmp/measure"
+  cat "$tmp/time"
+}
+autoplay "$game" "this build ($game):"
+if [ -n "$before" ]; then
+  echo
+  autoplay "$before" "before ($before):"
+fi

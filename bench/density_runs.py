@@ -2,13 +2,16 @@
 """Times one-level autoplay runs of assets copies from outside the program, the copies taking turns, and
 prints what each costs against the first (bench/density.sh calls it).
 
-  density_runs.py GAME FOLDER ROUNDS NAME...
+  density_runs.py GAME[,BEFORE] FOLDER ROUNDS NAME...
 
 Each NAME is an assets copy FOLDER/NAME (bench/denser_level.py); the first is the yardstick. Each run is
 started and waited for here (os.wait4): its wall time from exec to exit, its processor time (user + system,
 in microseconds) and its peak resident memory (the figure /usr/bin/time's %M reports). A "start" run, the
 program stopping after its first frame on the first copy, is what every run pays besides its level (start-up,
 the scene's build, the save file): the "net" columns take it off.
+
+With GAME,BEFORE a second build (the code before a change) plays every run right after GAME's, in the same
+turns, so that the machine's load falls on both alike; its table is printed after GAME's.
 """
 import os
 import re
@@ -41,19 +44,11 @@ def run_once(game, folder, assets, play):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, frames
 
 
-def main():
-    game, folder, rounds, names = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-    plays = {"start": (names[0], ["--seconds", "0.03"])}
-    plays.update({name: (name, ["--levels", "1"]) for name in names})
-    runs = {name: [] for name in plays}
-    for _ in range(rounds):
-        for name, (assets, play) in plays.items():
-            runs[name].append(run_once(game, folder, os.path.join(folder, assets), play))
-
+def table(label, runs, names, rounds):
     rows = {name: (statistics.median(r[0] for r in rs), statistics.median(r[1] for r in rs), max(r[2] for r in rs),
                    statistics.median(r[3] for r in rs)) for name, rs in runs.items()}
     start_wall, start_cpu, start_peak, start_frames = rows["start"]
-    print(f"start (first frame, then exit): wall {start_wall * 1000:.1f} ms, cpu {start_cpu * 1000:.1f} ms, "
+    print(f"{label}start (first frame, then exit): wall {start_wall * 1000:.1f} ms, cpu {start_cpu * 1000:.1f} ms, "
           f"peak {start_peak / 1024:.1f} MB")
     base_wall, base_cpu, _, base_frames = rows[names[0]]
     base_net = base_frames - start_frames
@@ -71,6 +66,22 @@ def main():
               f" {net_game / net_cpu:7.0f} | {per:15.2f} {per_net:6.2f} {per_net_cpu:7.2f} | {peak / 1024:7.1f}")
     print(f"(medians of {rounds} rounds; x real and per frame: the whole program from exec to exit; net: less the"
           " start run's wall or processor time and frames; peak: the largest of the rounds)")
+
+
+def main():
+    games, folder, rounds, names = sys.argv[1].split(","), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+    plays = {"start": (names[0], ["--seconds", "0.03"])}
+    plays.update({name: (name, ["--levels", "1"]) for name in names})
+    runs = [{name: [] for name in plays} for _ in games]
+    for _ in range(rounds):
+        for name, (assets, play) in plays.items():
+            for game, game_runs in zip(games, runs):
+                game_runs[name].append(run_once(game, folder, os.path.join(folder, assets), play))
+    for i, game_runs in enumerate(runs):
+        if i:
+            print()
+        table("" if len(games) == 1 else f"{'this build' if i == 0 else 'before'} ({games[i]}): ", game_runs, names,
+              rounds)
 
 
 if __name__ == "__main__":
