@@ -87,6 +87,8 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   slot.chain = chain;
   slot.shape = e.shape;
   slot.scale = scale;
+  slot.fields = c.fields();
+  slot.shapeComparable = e.shape == e.shape;
   slot.isTrigger = c.isTrigger;
   slot.valid = true;
 }
@@ -150,8 +152,9 @@ void TransformSync::Sync() {
     // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
     const uintptr_t chain = !moved ? slot.chain : root ? uintptr_t{0} : ChainOf(t);
     const Vector3 scale = !moved ? slot.scale : root ? t.localScale() : t.lossyScale();
+    // The fields' bits as they were under an equal scale give an equal shape: it is not computed again.
     const bool same = slot.valid && slot.epoch == reg_.bodyEpoch && chain == slot.chain && scale == slot.scale &&
-                      slot.collider->isTrigger == slot.isTrigger && slot.collider->worldShape(scale) == slot.shape;
+                      slot.shapeComparable && slot.collider->FieldsAre(slot.fields);
     if (!same) {
       SyncCollider(slot, version, chain, scale);
       continue;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace engine;
@@ -75,6 +76,52 @@ TEST(SyncCache, ChangesWithoutAMoveAreSeen) {
     }
     s.tw.Frames(2);
     EXPECT_GE(s.log.Count("zone.Enter(mover)") + s.log.Count("zone.Enter(holder)"), 1u) << "case " << what;
+  }
+}
+
+// Each shape field of each kind of collider, changed on an object that stands still, reaches the next step:
+// the body 3 m beside the zone grows into it, then shrinks back out.
+TEST(SyncCache, EveryShapeFieldChangedInPlaceIsSeen) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&, bool)> grow;  // true: into the zone, false: back as made
+  };
+  auto capsule = [](float radius, float height, int direction) {
+    return [=](SceneObject& o) -> Collider& {
+      auto& c = o.AddComponent<CapsuleCollider>();
+      c.radius = radius;
+      c.height = height;
+      c.direction = direction;
+      return c;
+    };
+  };
+  auto asCapsule = [](Collider& c) -> CapsuleCollider& { return static_cast<CapsuleCollider&>(c); };
+  const std::vector<Case> cases{
+      {"box size", [](SceneObject& o) -> Collider& { return Box(o); },
+       [](Collider& c, bool in) { static_cast<BoxCollider&>(c).size = in ? Vector3(7, 1, 1) : Vector3(1, 1, 1); }},
+      {"sphere radius", [](SceneObject& o) -> Collider& { return Sphere(o); },
+       [](Collider& c, bool in) { static_cast<SphereCollider&>(c).radius = in ? 3.f : 0.5f; }},
+      {"sphere centre", [](SceneObject& o) -> Collider& { return Sphere(o); },
+       [](Collider& c, bool in) { c.center = in ? Vector3(-3, 0, 0) : Vector3(0.f); }},
+      {"capsule radius", capsule(0.5f, 2.f, 1), [&](Collider& c, bool in) { asCapsule(c).radius = in ? 3.f : 0.5f; }},
+      {"capsule height", capsule(0.5f, 1.f, 0), [&](Collider& c, bool in) { asCapsule(c).height = in ? 7.f : 1.f; }},
+      {"capsule direction", capsule(0.5f, 7.f, 1), [&](Collider& c, bool in) { asCapsule(c).direction = in ? 0 : 1; }},
+  };
+  for (const Case& k : cases) {
+    SyncScene s;
+    s.Zone();
+    auto& mover = Spawn(s.scene, "mover", {3, 0, 0});
+    Body(mover, true);
+    Collider& c = k.make(mover);
+    Steps(s.tw, 2);
+    EXPECT_EQ(s.log.Take(), Lines{}) << k.what << ": apart before the change";
+    k.grow(c, true);
+    Steps(s.tw, 1);
+    EXPECT_EQ(s.log.Take(), Lines{"zone.Enter(mover)"}) << k.what;
+    k.grow(c, false);
+    Steps(s.tw, 1);
+    EXPECT_EQ(s.log.Take(), Lines{"zone.Exit(mover)"}) << k.what;
   }
 }
 
