@@ -152,6 +152,9 @@ struct Registry {
   bool haveDead = false;
   size_t deadCount = 0;  // colliders and bodies that left since the last compaction
   uint64_t attachSerial = 0;  // moves on whenever a collider takes or leaves a representation
+  // The colliders that took or left a representation, one for each move of attachSerial that the world's
+  // own calls made, so the trigger search can update its list of solids by them alone; it empties the list.
+  std::vector<ColliderEntry*> attachChanged;
 
   uint64_t& PoseVersion(const BodyEntry& b) { return bodySlots[b.slot].poseVersion; }
   BodyEntry* FindBody(const Transform& t) const {
