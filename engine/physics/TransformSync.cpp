@@ -64,12 +64,14 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   const ColliderShape shape = c.worldShape(scale);
   const bool shapeChanged = !e.btShape || !(shape == e.shape);
   if (role != e.role || body != e.body || shapeChanged) {
+    NoteAttachChange(reg_, e);
     bodies_.Detach(e);
     if (shapeChanged) {
       e.shape = shape;
       e.btShape = BulletBodies::BuildShape(shape);
       e.btShape->setUserPointer(&e);
     }
+    NoteAttachChange(reg_, e);
     bodies_.Attach(e, role, body);  // places its own object, if it has one
   } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
     // Triggers and static colliders follow their transforms.

@@ -8,6 +8,13 @@
 
 namespace engine::detail {
 
+// Called before each BulletBodies::Attach or Detach of `e`: notes it for the trigger search. A list that
+// grows past the colliders there are (no search ran for long) is dropped: the search then walks them all.
+inline void NoteAttachChange(Registry& reg, ColliderEntry& e) {
+  if (reg.attachChanged.size() > reg.colliders.size()) reg.attachChanged.clear();
+  reg.attachChanged.push_back(&e);
+}
+
 class TransformSync {
  public:
   TransformSync(Registry& registry, BulletBodies& bodies) : reg_(registry), bodies_(bodies) {}
