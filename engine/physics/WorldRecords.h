@@ -59,8 +59,6 @@ struct ColliderEntry {
   uint64_t movedAt = 0;
   uint64_t deafAt = 0;    // the last search that found it a trigger nobody hears
   uint64_t listedAt = 0;  // the last search that kept it in its sorted list of those
-  uint64_t unheardAt = 0;        // the last search that found it a trigger nobody hears at all
-  uint64_t unheardListedAt = 0;  // the last search that kept it in its sorted list of those
   // Who hears its pairs (TriggerListeners), and what that answer was worked out from.
   uint8_t hears = 0;
   uint8_t searchedHears = 0;  // the answer the last search went by
