@@ -47,6 +47,11 @@ struct ColliderEntry {
   size_t slot = 0;           // its ColliderSlot
   // Triggers and static colliders: where the collider stands.
   btTransform pose = btTransform::getIdentity();
+  // A trigger the sync moved keeps its centre and rotation here, and `pose` is made from them only when
+  // read (PlacedPose in TransformSync.h): most triggers of a step are never looked at that closely.
+  bool poseDue = false;
+  Vector3 dueCentre{0, 0, 0};
+  Quaternion dueRotation{1, 0, 0, 0};
   // The trigger search's view of it: the shape and box where the search placed it, the pose that was, the
   // search that placed it and the last search at which its place differed from the one before.
   PlacedShape placedShape{};
