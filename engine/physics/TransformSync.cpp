@@ -73,9 +73,11 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
     }
     NoteAttachChange(reg_, e);
     bodies_.Attach(e, role, body);  // places its own object, if it has one
+    e.poseDue = false;
   } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
     // Triggers and static colliders follow their transforms.
     e.pose = ColliderPose(e);
+    e.poseDue = false;
     if (e.role == Role::Static) e.object->setWorldTransform(e.pose);
     e.poseVersion = version;
     e.placed = true;
@@ -171,10 +173,18 @@ void TransformSync::Sync() {
     if (!moved) continue;
     slot.version = version;
     if (slot.ownPose) {
-      // Triggers and static colliders follow their transforms.
+      // Triggers and static colliders follow their transforms: a static one's object at once, a trigger
+      // when something reads where it stands.
       ColliderEntry& e = *slot.entry;
-      e.pose = ColliderPose(t, slot.shape.offset);
-      if (slot.object) slot.object->setWorldTransform(e.pose);
+      if (slot.object) {
+        e.pose = ColliderPose(t, slot.shape.offset);
+        slot.object->setWorldTransform(e.pose);
+      } else {
+        Vector3 position;
+        WorldPose(t, position, e.dueRotation);
+        e.dueCentre = position + e.dueRotation * slot.shape.offset;
+        e.poseDue = true;
+      }
       e.poseVersion = version;
     }
   }

@@ -1,5 +1,7 @@
 #include "engine/physics/TriggerSearch.h"
 
+#include "engine/physics/TransformSync.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,14 +17,14 @@ PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
   return Place(e.shape, FromBt(pose.getOrigin()), axes, kMinExtent);
 }
 
-btTransform PoseOf(const ColliderEntry& e) {
+btTransform PoseOf(ColliderEntry& e) {
   if (e.role == Role::BodyPart) return e.body->body->getWorldTransform() * e.partLocal;
-  return e.pose;
+  return PlacedPose(e);
 }
 
 Vector3 CentreOf(const ColliderEntry& e) {
   if (e.role == Role::BodyPart) return FromBt(e.body->body->getWorldTransform()(e.partLocal.getOrigin()));
-  return FromBt(e.pose.getOrigin());
+  return PlacedCentre(e);
 }
 
 // A box around all the collider's box may be, wherever it is turned: wider than the box's own rounding
