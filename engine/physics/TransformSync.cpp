@@ -92,7 +92,7 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   slot.shape = e.shape;
   slot.scale = scale;
   slot.fields = c.fields();
-  slot.shapeComparable = e.shape == e.shape;
+  slot.comparable = e.shape == e.shape && scale == scale;
   slot.isTrigger = c.isTrigger;
   slot.valid = true;
 }
@@ -153,12 +153,14 @@ void TransformSync::Sync() {
     const bool root = !t.parent();
     const uint64_t version = root ? t.localVersion() : t.version();
     const bool moved = version != slot.version;
-    // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
+    // An unmoved transform keeps its ancestry and scale (the very bits: no need to compare them); a moved
+    // one is checked for both.
     const uintptr_t chain = !moved ? slot.chain : root ? uintptr_t{0} : ChainOf(t);
     const Vector3 scale = !moved ? slot.scale : root ? t.localScale() : t.lossyScale();
     // The fields' bits as they were under an equal scale give an equal shape: it is not computed again.
-    const bool same = slot.valid && slot.epoch == reg_.bodyEpoch && chain == slot.chain && scale == slot.scale &&
-                      slot.shapeComparable && slot.collider->FieldsAre(slot.fields);
+    const bool same = slot.valid && slot.epoch == reg_.bodyEpoch &&
+                      (!moved || (chain == slot.chain && scale == slot.scale)) && slot.comparable &&
+                      slot.collider->FieldsAre(slot.fields);
     if (!same) {
       SyncCollider(slot, version, chain, scale);
       continue;

@@ -117,10 +117,11 @@ struct ColliderSlot {
   uintptr_t chain = 0;   // ancestry signature at the last full check
   ColliderShape shape{};  // as built
   Vector3 scale{1, 1, 1};  // lossy scale at the last check
-  // The collider's designer fields at the last full check, and whether the shape built from them compares
-  // equal to itself (one with a NaN never does, so it goes through the full check every time).
+  // The collider's designer fields at the last full check, and whether the shape built from them and the
+  // scale compare equal to themselves (one with a NaN never does, so it goes through the full check every
+  // time).
   ColliderFields fields{};
-  bool shapeComparable = false;
+  bool comparable = false;
   bool isTrigger = false;
   bool valid = false;  // cleared whenever the collider's representation changes
   bool dead = false;   // its entry's flag, kept here so that the sync's walk never reads the entry for it
