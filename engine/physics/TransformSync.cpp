@@ -193,6 +193,10 @@ void TransformSync::Sync() {
   for (BodySlot& slot : reg_.bodySlots) {
     if (slot.dead) continue;
     if (!slot.simple) {
+      // A body that fell out of the world waits there, dynamic and unmoved by code, for no more than this
+      // look: the piles that dropped off the track's end hold hundreds.
+      const BodyEntry& b = *slot.entry;
+      if (b.fellOut && !b.state->isKinematic && slot.transform->version() == slot.poseVersion) continue;
       SyncBody(slot);
       continue;
     }

@@ -225,3 +225,31 @@ TEST(SyncCache, ARootColliderPutUnderABodyMovesWithIt) {
   s.tw.Frames(1);
   EXPECT_EQ(s.log.Count("zone.Exit(crate)"), 1u);
 }
+
+// A body that fell out of the world costs the sync a glance per step; made kinematic or moved back by
+// code, it rejoins at the next step.
+TEST(SyncCache, AFallenBodyRejoinsWhenMadeKinematicOrMovedBack) {
+  for (const bool kinematic : {true, false}) {
+    SyncScene s;
+    auto& o = Spawn(s.scene, "o", {0, -49, 0});
+    auto& rb = Body(o, false, true);
+    Sphere(o);
+    s.tw.Seconds(1.0, kStep);
+    ASSERT_FALSE(rb.isSimulated()) << kinematic;
+    Steps(s.tw, 3);
+    EXPECT_FALSE(rb.isSimulated()) << kinematic << ": still out after steps that changed nothing";
+    if (kinematic) {
+      rb.SetKinematic(true);
+    } else {
+      o.transform().SetPosition({0, 10, 0});
+    }
+    const Vector3 from = o.transform().position();
+    Steps(s.tw, 1);
+    EXPECT_TRUE(rb.isSimulated()) << kinematic;
+    if (kinematic) {
+      EXPECT_EQ(o.transform().position(), from) << "a kinematic body stays where code leaves it";
+    } else {
+      EXPECT_LT(o.transform().position().y, 10.f) << "it falls again";
+    }
+  }
+}
