@@ -6,6 +6,7 @@ namespace engine {
 
 class BoxCollider final : public Collider {
  public:
+  BoxCollider() : Collider(&size, 3) {}
   Vector3 size{1, 1, 1};
 
  protected:

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+CapsuleCollider::CapsuleCollider() : Collider(&radius, 3) {
+  // fields() reads the three as one run.
+  assert(static_cast<const void*>(&direction) == reinterpret_cast<const char*>(&radius) + 2 * sizeof(float) &&
+         "CapsuleCollider's radius, height and direction stand together");
+}
+
 detail::ColliderShape CapsuleCollider::ComputeShape(const Vector3& lossyScale) const {
   assert(direction >= 0 && direction <= 2 && "CapsuleCollider::direction is 0 (x), 1 (y) or 2 (z)");
   const int axis = std::clamp(direction, 0, 2);

@@ -8,6 +8,7 @@ namespace engine {
 
 class CapsuleCollider final : public Collider {
  public:
+  CapsuleCollider();
   float radius = 0.5f;
   float height = 2.f;
   int direction = 1;

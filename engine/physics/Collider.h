@@ -12,7 +12,10 @@
 #include "engine/physics/BodyState.h"
 #include "engine/physics/Bounds.h"
 
+#include <array>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -31,6 +34,15 @@ struct ColliderShape {
   float halfHeight = 0;          // capsule: half its whole length, caps included (never below radius)
   int axis = 1;                  // capsule: 0 x, 1 y, 2 z
   bool operator==(const ColliderShape&) const = default;
+};
+
+// The bits of a collider's designer fields: isTrigger, the centre and its shape's own sizes. Equal bits
+// under an equal scale give an equal shape, so the physics world's sync compares these every step instead
+// of computing the shape again.
+static_assert(sizeof(float) == sizeof(uint32_t) && sizeof(int) == sizeof(uint32_t));
+struct ColliderFields {
+  std::array<uint32_t, 6> words{};  // the centre, then the shape's own fields
+  bool isTrigger = false;
 };
 }  // namespace detail
 
@@ -51,15 +63,37 @@ class Collider : public Component {
   detail::ColliderShape worldShape() const;
   // The same for a given world scale (the physics world's sync knows it already).
   detail::ColliderShape worldShape(const Vector3& lossyScale) const { return ComputeShape(lossyScale); }
+  // What the shape is computed from, as bits.
+  detail::ColliderFields fields() const {
+    detail::ColliderFields f;
+    std::memcpy(f.words.data(), &center, sizeof center);
+    std::memcpy(f.words.data() + 3, shapeFields_, shapeFieldWords_ * sizeof(uint32_t));
+    f.isTrigger = isTrigger;
+    return f;
+  }
+  // Whether the fields are still the ones `f` holds, compared in place: asked of every collider at every step.
+  bool FieldsAre(const detail::ColliderFields& f) const {
+    if (isTrigger != f.isTrigger || std::memcmp(&center, f.words.data(), sizeof center) != 0) return false;
+    const auto* own = static_cast<const unsigned char*>(shapeFields_);
+    if (std::memcmp(own, &f.words[3], sizeof(uint32_t)) != 0) return false;
+    return shapeFieldWords_ == 1 || std::memcmp(own + sizeof(uint32_t), &f.words[4], 2 * sizeof(uint32_t)) == 0;
+  }
 
   void OnEnable() final;
   void OnDisable() final;
 
  protected:
+  // `shapeFields`: the subclass's own shape fields, `words` (1 or 3) values of 4 bytes laid out one after
+  // another, which fields() copies.
+  Collider(const void* shapeFields, uint8_t words) : shapeFields_(shapeFields), shapeFieldWords_(words) {
+    assert((words == 1 || words == 3) && "A collider's shape fields are 1 or 3 words");
+  }
   virtual detail::ColliderShape ComputeShape(const Vector3& lossyScale) const = 0;
 
  private:
   detail::ColliderLink link_;
+  const void* shapeFields_;
+  uint8_t shapeFieldWords_;
 };
 
 }  // namespace engine

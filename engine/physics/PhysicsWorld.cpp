@@ -79,6 +79,8 @@ void PhysicsWorld::SyncTransforms() {
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) {
   if (!(maxDistance > 0.f)) return false;
   SyncTransforms();  // a ray right after code moved something must see it there
+  if (hitTriggers)
+    for (ColliderEntry* e : impl_->registry.triggers) detail::PlacedPose(*e);  // the ray world reads their poses
   return detail::CastRay(impl_->bodies, ray, std::min(maxDistance, Physics::kMaxRayDistance), layerMask, hitTriggers,
                          hit);
 }
@@ -129,6 +131,7 @@ void PhysicsWorld::Remove(detail::ColliderLink& link) {
   ColliderEntry* e = link.entry;
   if (!e) return;
   detail::Registry& r = impl_->registry;
+  detail::NoteAttachChange(r, *e);
   impl_->bodies.Detach(*e);
   e->btShape.reset();
   e->dead = true;
@@ -170,7 +173,10 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
   detail::Registry& r = impl_->registry;
   impl_->bodies.TakeOutOfWorld(*b);
   // Its colliders become static (or join an outer body) at the next sync.
-  while (!b->members.empty()) impl_->bodies.Detach(*b->members.back());
+  while (!b->members.empty()) {
+    detail::NoteAttachChange(r, *b->members.back());
+    impl_->bodies.Detach(*b->members.back());
+  }
   if (auto it = r.bodyByTransform.find(b->transform); it != r.bodyByTransform.end() && it->second == b)
     r.bodyByTransform.erase(it);
   b->dead = true;

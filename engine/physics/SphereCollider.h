@@ -7,6 +7,7 @@ namespace engine {
 
 class SphereCollider final : public Collider {
  public:
+  SphereCollider() : Collider(&radius, 1) {}
   float radius = 0.5f;
 
  protected:

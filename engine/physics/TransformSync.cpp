@@ -64,16 +64,20 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   const ColliderShape shape = c.worldShape(scale);
   const bool shapeChanged = !e.btShape || !(shape == e.shape);
   if (role != e.role || body != e.body || shapeChanged) {
+    NoteAttachChange(reg_, e);
     bodies_.Detach(e);
     if (shapeChanged) {
       e.shape = shape;
       e.btShape = BulletBodies::BuildShape(shape);
       e.btShape->setUserPointer(&e);
     }
+    NoteAttachChange(reg_, e);
     bodies_.Attach(e, role, body);  // places its own object, if it has one
+    e.poseDue = false;
   } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
     // Triggers and static colliders follow their transforms.
     e.pose = ColliderPose(e);
+    e.poseDue = false;
     if (e.role == Role::Static) e.object->setWorldTransform(e.pose);
     e.poseVersion = version;
     e.placed = true;
@@ -87,6 +91,8 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   slot.chain = chain;
   slot.shape = e.shape;
   slot.scale = scale;
+  slot.fields = c.fields();
+  slot.comparable = e.shape == e.shape && scale == scale;
   slot.isTrigger = c.isTrigger;
   slot.valid = true;
 }
@@ -147,11 +153,14 @@ void TransformSync::Sync() {
     const bool root = !t.parent();
     const uint64_t version = root ? t.localVersion() : t.version();
     const bool moved = version != slot.version;
-    // An unmoved transform keeps its ancestry and scale; a moved one is checked for both.
+    // An unmoved transform keeps its ancestry and scale (the very bits: no need to compare them); a moved
+    // one is checked for both.
     const uintptr_t chain = !moved ? slot.chain : root ? uintptr_t{0} : ChainOf(t);
     const Vector3 scale = !moved ? slot.scale : root ? t.localScale() : t.lossyScale();
-    const bool same = slot.valid && slot.epoch == reg_.bodyEpoch && chain == slot.chain && scale == slot.scale &&
-                      slot.collider->isTrigger == slot.isTrigger && slot.collider->worldShape(scale) == slot.shape;
+    // The fields' bits as they were under an equal scale give an equal shape: it is not computed again.
+    const bool same = slot.valid && slot.epoch == reg_.bodyEpoch &&
+                      (!moved || (chain == slot.chain && scale == slot.scale)) && slot.comparable &&
+                      slot.collider->FieldsAre(slot.fields);
     if (!same) {
       SyncCollider(slot, version, chain, scale);
       continue;
@@ -166,16 +175,28 @@ void TransformSync::Sync() {
     if (!moved) continue;
     slot.version = version;
     if (slot.ownPose) {
-      // Triggers and static colliders follow their transforms.
+      // Triggers and static colliders follow their transforms: a static one's object at once, a trigger
+      // when something reads where it stands.
       ColliderEntry& e = *slot.entry;
-      e.pose = ColliderPose(t, slot.shape.offset);
-      if (slot.object) slot.object->setWorldTransform(e.pose);
+      if (slot.object) {
+        e.pose = ColliderPose(t, slot.shape.offset);
+        slot.object->setWorldTransform(e.pose);
+      } else {
+        Vector3 position;
+        WorldPose(t, position, e.dueRotation);
+        e.dueCentre = position + e.dueRotation * slot.shape.offset;
+        e.poseDue = true;
+      }
       e.poseVersion = version;
     }
   }
   for (BodySlot& slot : reg_.bodySlots) {
     if (slot.dead) continue;
     if (!slot.simple) {
+      // A body that fell out of the world waits there, dynamic and unmoved by code, for no more than this
+      // look: the piles that dropped off the track's end hold hundreds.
+      const BodyEntry& b = *slot.entry;
+      if (b.fellOut && !b.state->isKinematic && slot.transform->version() == slot.poseVersion) continue;
       SyncBody(slot);
       continue;
     }

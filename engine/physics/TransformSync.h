@@ -8,6 +8,24 @@
 
 namespace engine::detail {
 
+// A trigger's or static collider's pose, made now if the sync left it due. Every reader of a trigger's
+// `pose` goes through this (or PlacedCentre): the trigger search, and a ray that hits triggers.
+inline const btTransform& PlacedPose(ColliderEntry& e) {
+  if (e.poseDue) {
+    e.pose = Pose(e.dueCentre, e.dueRotation);
+    e.poseDue = false;
+  }
+  return e.pose;
+}
+inline Vector3 PlacedCentre(const ColliderEntry& e) { return e.poseDue ? e.dueCentre : FromBt(e.pose.getOrigin()); }
+
+// Called before each BulletBodies::Attach or Detach of `e`: notes it for the trigger search. A list that
+// grows past the colliders there are (no search ran for long) is dropped: the search then walks them all.
+inline void NoteAttachChange(Registry& reg, ColliderEntry& e) {
+  if (reg.attachChanged.size() > reg.colliders.size()) reg.attachChanged.clear();
+  reg.attachChanged.push_back(&e);
+}
+
 class TransformSync {
  public:
   TransformSync(Registry& registry, BulletBodies& bodies) : reg_(registry), bodies_(bodies) {}

@@ -1,5 +1,7 @@
 #include "engine/physics/TriggerSearch.h"
 
+#include "engine/physics/TransformSync.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,14 +17,14 @@ PlacedShape PlaceEntry(const ColliderEntry& e, const btTransform& pose) {
   return Place(e.shape, FromBt(pose.getOrigin()), axes, kMinExtent);
 }
 
-btTransform PoseOf(const ColliderEntry& e) {
+btTransform PoseOf(ColliderEntry& e) {
   if (e.role == Role::BodyPart) return e.body->body->getWorldTransform() * e.partLocal;
-  return e.pose;
+  return PlacedPose(e);
 }
 
 Vector3 CentreOf(const ColliderEntry& e) {
   if (e.role == Role::BodyPart) return FromBt(e.body->body->getWorldTransform()(e.partLocal.getOrigin()));
-  return FromBt(e.pose.getOrigin());
+  return PlacedCentre(e);
 }
 
 // A box around all the collider's box may be, wherever it is turned: wider than the box's own rounding
@@ -194,10 +196,35 @@ struct SolidQuery final : btBroadphaseAabbCallback {
   }
 };
 
+void TriggerSearch::Relist(ColliderEntry& e) {
+  const auto at = std::lower_bound(solids_.begin(), solids_.end(), e.id,
+                                   [](const ColliderEntry* s, uint64_t id) { return s->id < id; });
+  const bool listed = at != solids_.end() && *at == &e;
+  const bool solid = !e.dead && (e.role == Role::BodyPart || e.role == Role::Static);
+  const bool heard = solid && listeners_.Hears(e);
+  if (solid && !heard) e.searchedHears = 0;
+  if (heard && !listed) {
+    solids_.insert(at, &e);
+  } else if (!heard && listed) {
+    solids_.erase(at);
+  }
+}
+
 void TriggerSearch::RefreshListeningSolids() {
-  if (solidsAttachSerial_ == reg_.attachSerial && solidsEpoch_ == listeners_.epoch()) return;
+  // While nobody's answer changed and every attachment change was noted, only the noted colliders can
+  // have joined or left the list: a level that switches a collider off every frame walks one, not all.
+  std::vector<ColliderEntry*>& changed = reg_.attachChanged;
+  const bool noted = solidsEpoch_ == listeners_.epoch() &&
+                     reg_.attachSerial - solidsAttachSerial_ == changed.size() + droppedChanges_;
   solidsAttachSerial_ = reg_.attachSerial;
   solidsEpoch_ = listeners_.epoch();
+  droppedChanges_ = 0;
+  if (noted) {
+    for (ColliderEntry* e : changed) Relist(*e);
+    changed.clear();
+    return;
+  }
+  changed.clear();
   solids_.clear();
   for (const auto& c : reg_.colliders) {
     ColliderEntry& e = *c;
@@ -316,8 +343,11 @@ void TriggerSearch::Find(const std::vector<TriggerPair>& previous) {
 }
 
 void TriggerSearch::DropDead() {
+  auto dead = [](const ColliderEntry* e) { return e->dead; };
   std::erase_if(found_, [](const TriggerPair& p) { return !p.live(); });
-  std::erase_if(deaf_, [](const ColliderEntry* e) { return e->dead; });
+  std::erase_if(deaf_, dead);
+  std::erase_if(solids_, dead);
+  droppedChanges_ += std::erase_if(reg_.attachChanged, dead);
 }
 
 }  // namespace engine::detail

@@ -51,6 +51,8 @@ class TriggerSearch {
   void SortDeaf();
   Vector3 CentreSpread();
   void RefreshListeningSolids();
+  // Lists or unlists one collider among the solids someone hears, by what it is now.
+  void Relist(ColliderEntry& e);
 
   Registry& reg_;
   BulletBodies& bodies_;
@@ -74,9 +76,10 @@ class TriggerSearch {
   int axis_ = -1;
   float deafMaxLength_ = 0;  // the longest of their boxes along the axis
   std::vector<float> centres_;
-  std::vector<ColliderEntry*> solids_;         // solids someone hears
+  std::vector<ColliderEntry*> solids_;         // solids someone hears, in registration order
   uint64_t solidsAttachSerial_ = ~uint64_t{0};
   uint64_t solidsEpoch_ = 0;
+  uint64_t droppedChanges_ = 0;  // noted attachment changes of colliders that left, dropped before their entries went
   std::vector<TriggerPair> tested_;  // touching pairs decided by a test in this search
   std::vector<TriggerPair> found_;
   std::vector<TriggerPair> next_;  // the next answer while it is put together; the last one's storage after

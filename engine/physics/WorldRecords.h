@@ -47,6 +47,11 @@ struct ColliderEntry {
   size_t slot = 0;           // its ColliderSlot
   // Triggers and static colliders: where the collider stands.
   btTransform pose = btTransform::getIdentity();
+  // A trigger the sync moved keeps its centre and rotation here, and `pose` is made from them only when
+  // read (PlacedPose in TransformSync.h): most triggers of a step are never looked at that closely.
+  bool poseDue = false;
+  Vector3 dueCentre{0, 0, 0};
+  Quaternion dueRotation{1, 0, 0, 0};
   // The trigger search's view of it: the shape and box where the search placed it, the pose that was, the
   // search that placed it and the last search at which its place differed from the one before.
   PlacedShape placedShape{};
@@ -112,6 +117,11 @@ struct ColliderSlot {
   uintptr_t chain = 0;   // ancestry signature at the last full check
   ColliderShape shape{};  // as built
   Vector3 scale{1, 1, 1};  // lossy scale at the last check
+  // The collider's designer fields at the last full check, and whether the shape built from them and the
+  // scale compare equal to themselves (one with a NaN never does, so it goes through the full check every
+  // time).
+  ColliderFields fields{};
+  bool comparable = false;
   bool isTrigger = false;
   bool valid = false;  // cleared whenever the collider's representation changes
   bool dead = false;   // its entry's flag, kept here so that the sync's walk never reads the entry for it
@@ -148,6 +158,9 @@ struct Registry {
   bool haveDead = false;
   size_t deadCount = 0;  // colliders and bodies that left since the last compaction
   uint64_t attachSerial = 0;  // moves on whenever a collider takes or leaves a representation
+  // The colliders that took or left a representation, one for each move of attachSerial that the world's
+  // own calls made, so the trigger search can update its list of solids by them alone; it empties the list.
+  std::vector<ColliderEntry*> attachChanged;
 
   uint64_t& PoseVersion(const BodyEntry& b) { return bodySlots[b.slot].poseVersion; }
   BodyEntry* FindBody(const Transform& t) const {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace engine;
@@ -75,6 +76,52 @@ TEST(SyncCache, ChangesWithoutAMoveAreSeen) {
     }
     s.tw.Frames(2);
     EXPECT_GE(s.log.Count("zone.Enter(mover)") + s.log.Count("zone.Enter(holder)"), 1u) << "case " << what;
+  }
+}
+
+// Each shape field of each kind of collider, changed on an object that stands still, reaches the next step:
+// the body 3 m beside the zone grows into it, then shrinks back out.
+TEST(SyncCache, EveryShapeFieldChangedInPlaceIsSeen) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&, bool)> grow;  // true: into the zone, false: back as made
+  };
+  auto capsule = [](float radius, float height, int direction) {
+    return [=](SceneObject& o) -> Collider& {
+      auto& c = o.AddComponent<CapsuleCollider>();
+      c.radius = radius;
+      c.height = height;
+      c.direction = direction;
+      return c;
+    };
+  };
+  auto asCapsule = [](Collider& c) -> CapsuleCollider& { return static_cast<CapsuleCollider&>(c); };
+  const std::vector<Case> cases{
+      {"box size", [](SceneObject& o) -> Collider& { return Box(o); },
+       [](Collider& c, bool in) { static_cast<BoxCollider&>(c).size = in ? Vector3(7, 1, 1) : Vector3(1, 1, 1); }},
+      {"sphere radius", [](SceneObject& o) -> Collider& { return Sphere(o); },
+       [](Collider& c, bool in) { static_cast<SphereCollider&>(c).radius = in ? 3.f : 0.5f; }},
+      {"sphere centre", [](SceneObject& o) -> Collider& { return Sphere(o); },
+       [](Collider& c, bool in) { c.center = in ? Vector3(-3, 0, 0) : Vector3(0.f); }},
+      {"capsule radius", capsule(0.5f, 2.f, 1), [&](Collider& c, bool in) { asCapsule(c).radius = in ? 3.f : 0.5f; }},
+      {"capsule height", capsule(0.5f, 1.f, 0), [&](Collider& c, bool in) { asCapsule(c).height = in ? 7.f : 1.f; }},
+      {"capsule direction", capsule(0.5f, 7.f, 1), [&](Collider& c, bool in) { asCapsule(c).direction = in ? 0 : 1; }},
+  };
+  for (const Case& k : cases) {
+    SyncScene s;
+    s.Zone();
+    auto& mover = Spawn(s.scene, "mover", {3, 0, 0});
+    Body(mover, true);
+    Collider& c = k.make(mover);
+    Steps(s.tw, 2);
+    EXPECT_EQ(s.log.Take(), Lines{}) << k.what << ": apart before the change";
+    k.grow(c, true);
+    Steps(s.tw, 1);
+    EXPECT_EQ(s.log.Take(), Lines{"zone.Enter(mover)"}) << k.what;
+    k.grow(c, false);
+    Steps(s.tw, 1);
+    EXPECT_EQ(s.log.Take(), Lines{"zone.Exit(mover)"}) << k.what;
   }
 }
 
@@ -177,4 +224,32 @@ TEST(SyncCache, ARootColliderPutUnderABodyMovesWithIt) {
   carrier.transform().SetPosition({10, 0, 0});
   s.tw.Frames(1);
   EXPECT_EQ(s.log.Count("zone.Exit(crate)"), 1u);
+}
+
+// A body that fell out of the world costs the sync a glance per step; made kinematic or moved back by
+// code, it rejoins at the next step.
+TEST(SyncCache, AFallenBodyRejoinsWhenMadeKinematicOrMovedBack) {
+  for (const bool kinematic : {true, false}) {
+    SyncScene s;
+    auto& o = Spawn(s.scene, "o", {0, -49, 0});
+    auto& rb = Body(o, false, true);
+    Sphere(o);
+    s.tw.Seconds(1.0, kStep);
+    ASSERT_FALSE(rb.isSimulated()) << kinematic;
+    Steps(s.tw, 3);
+    EXPECT_FALSE(rb.isSimulated()) << kinematic << ": still out after steps that changed nothing";
+    if (kinematic) {
+      rb.SetKinematic(true);
+    } else {
+      o.transform().SetPosition({0, 10, 0});
+    }
+    const Vector3 from = o.transform().position();
+    Steps(s.tw, 1);
+    EXPECT_TRUE(rb.isSimulated()) << kinematic;
+    if (kinematic) {
+      EXPECT_EQ(o.transform().position(), from) << "a kinematic body stays where code leaves it";
+    } else {
+      EXPECT_LT(o.transform().position().y, 10.f) << "it falls again";
+    }
+  }
 }

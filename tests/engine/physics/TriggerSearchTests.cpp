@@ -73,9 +73,11 @@ Lines Expected(const std::vector<Piece>& pieces, const std::set<std::pair<int, i
 }
 
 // Objects that wander, rest for a while, jump away and come back to the very place they left, among
-// listeners that move and listeners that stand still: step after step, the log matches the search from
+// listeners that move and listeners that stand still (and, in the second round, colliders that switch
+// between trigger and solid, listeners among them): step after step, the log matches the search from
 // scratch.
 TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
+  for (const bool switches : {false, true})
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     TriggerScene s;
     RandomGenerator random(seed);
@@ -112,12 +114,13 @@ TEST(TriggerSearch, MatchesASearchFromScratchWhateverMovesOrRests) {
           t.SetPosition(t.position() + Vector3(30, 0, 0));
         }
         // else it rests where it stands
+        if (switches && random.Range(0, 12) == 0) pieces[i].collider->isTrigger = !pieces[i].collider->isTrigger;
       }
       const auto now = TouchingFromScratch(pieces);
       s.Steps(1);
       Lines got = s.log.Take();
       std::sort(got.begin(), got.end());
-      ASSERT_EQ(got, Expected(pieces, before, now)) << "seed " << seed << ", step " << step;
+      ASSERT_EQ(got, Expected(pieces, before, now)) << "seed " << seed << ", step " << step << ", switches " << switches;
       before = now;
     }
   }
