@@ -8,23 +8,9 @@ namespace engine::detail {
 
 namespace {
 
-// Every object is in every group: the overlap filter alone decides which pairs exist.
-constexpr int kGroup = btBroadphaseProxy::AllFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
-
-struct Side {
-  const BodyEntry* body;
-  bool dynamic;
-};
-
-Side SideOf(const btCollisionObject* o) {
-  if (o->getUserIndex() == kTagBody) {
-    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-    return {b, !b->builtKinematic};
-  }
-  const auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-  return {c->body, false};
-}
+// The ray world's objects are in every group: its overlap filter rejects every pair anyway.
+constexpr int kRayGroup = btBroadphaseProxy::AllFilter;
+constexpr int kRayMask = btBroadphaseProxy::AllFilter;
 
 int Depth(const Transform& t) {
   int d = 0;
@@ -41,14 +27,6 @@ void InsertById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
 
 }  // namespace
 
-bool SolidPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  const Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  const Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-  if (!a.body && !b.body) return false;
-  if (a.body == b.body) return false;
-  return a.dynamic || b.dynamic;
-}
-
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, several megabytes
 // cleared with every new scene. A scene here has a few dozen solid pairs, and Bullet falls back to the heap
 // when a pool runs out.
@@ -61,7 +39,6 @@ btDefaultCollisionConstructionInfo SmallPools() {
 
 BulletBodies::BulletBodies(Registry& registry) : reg_(registry) {
   world_.setGravity(btVector3(0, 0, 0));  // per body, from the world's gravity and useGravity
-  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   // A moved proxy looks for its new pairs at once, down the tree (Bullet's default). Deferring that to one
   // search of all moved proxies against each other costs a walk of their whole tree every step, which at
   // thousands of moving bodies (a dense track) weighs more than a query per proxy.
@@ -89,7 +66,7 @@ void BulletBodies::PlaceRayObjects() {
     for (ColliderEntry* e : reg_.triggers) {
       if (e->object) continue;
       MakeOwnObject(*e);
-      triggerWorld_.addCollisionObject(e->object.get(), kGroup, kMask);
+      triggerWorld_.addCollisionObject(e->object.get(), kRayGroup, kRayMask);
     }
     triggersPending_ = false;
   }
@@ -184,7 +161,7 @@ void BulletBodies::Attach(ColliderEntry& e, Role role, BodyEntry* body) {
     InsertById(reg_.triggers, e);
   } else {
     MakeOwnObject(e);
-    world_.addCollisionObject(e.object.get(), kGroup, kMask);
+    world_.addCollisionObject(e.object.get(), kFixedGroup, kFixedMask);
   }
 }
 
@@ -271,7 +248,10 @@ void BulletBodies::Build(BodyEntry& b) {
   b.built = true;
   // A kinematic body without solid shapes has nothing to simulate; its triggers stand on their own.
   if (!kinematic || !b.parts.empty()) {
-    world_.addRigidBody(&body, kGroup, kMask);
+    if (kinematic)
+      world_.addRigidBody(&body, kFixedGroup, kFixedMask);
+    else
+      world_.addRigidBody(&body, kDynamicGroup, kDynamicMask);
     b.inWorld = true;
   }
 }

@@ -11,11 +11,13 @@
 
 namespace engine::detail {
 
-// The overlap filter of the stepped world: solids of different bodies (or a body and a static collider)
-// where one side is dynamic. Triggers are not in the simulation.
-struct SolidPairFilter final : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
+// The stepped world's pairs are solids of different bodies (or a body and a static collider) where one side
+// is dynamic; triggers are not in the simulation. Each Bullet object holds solids of one body or one static
+// collider, so the collision groups say it: dynamic bodies see everything, the rest see dynamic bodies only.
+inline constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;  // a ray's callback's group too
+inline constexpr int kDynamicMask = btBroadphaseProxy::AllFilter;
+inline constexpr int kFixedGroup = btBroadphaseProxy::StaticFilter;  // kinematic bodies, static colliders
+inline constexpr int kFixedMask = kDynamicGroup;
 
 // Rejects every pair: the ray world only answers rays.
 struct NoPairs final : btOverlapFilterCallback {
@@ -83,7 +85,6 @@ class BulletBodies {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   SteppedWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-  SolidPairFilter filter_;
   // Triggers live apart from the simulation: Bullet would re-insert each moving one in its tree every step
   // and keep its pairs in a hash, all to answer a yes or no that the trigger search gives for a fraction of
   // the cost. Their own world serves rays only, and brings its boxes up to date when a ray asks.
