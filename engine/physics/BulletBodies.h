@@ -3,6 +3,7 @@
 // body is one btRigidBody with a compound of its solid colliders, a static collider one static object), the
 // ray world that holds triggers' objects only once a ray asks for triggers, and the per-step work on them
 // (forces in, poses out, the kill depth). Internal to engine/physics.
+#include "engine/physics/PhysicsBroadphase.h"
 #include "engine/physics/WorldRecords.h"
 
 #include <functional>
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace engine::detail {
-
-// The stepped world's pairs are solids of different bodies (or a body and a static collider) where one side
-// is dynamic; triggers are not in the simulation. Each Bullet object holds solids of one body or one static
-// collider, so the collision groups say it: dynamic bodies see everything, the rest see dynamic bodies only.
-inline constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;  // a ray's callback's group too
-inline constexpr int kDynamicMask = btBroadphaseProxy::AllFilter;
-inline constexpr int kFixedGroup = btBroadphaseProxy::StaticFilter;  // kinematic bodies, static colliders
-inline constexpr int kFixedMask = kDynamicGroup;
 
 // Rejects every pair: the ray world only answers rays.
 struct NoPairs final : btOverlapFilterCallback {
@@ -82,7 +75,7 @@ class BulletBodies {
   // Declared in construction order; the worlds go first on destruction.
   btDefaultCollisionConfiguration config_{SmallPools()};
   btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
+  PhysicsBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   SteppedWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
   // Triggers live apart from the simulation: Bullet would re-insert each moving one in its tree every step
