@@ -18,11 +18,17 @@ int Depth(const Transform& t) {
   return d;
 }
 
-// Lists of colliders kept in registration order.
+// Lists of colliders kept in registration order: a dense track holds thousands of triggers, and one
+// changes its role every time an object drops.
+bool ById(const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; }
+
 void InsertById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
-  const auto at = std::lower_bound(list.begin(), list.end(), &e,
-                                   [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-  list.insert(at, &e);
+  list.insert(std::lower_bound(list.begin(), list.end(), &e, ById), &e);
+}
+
+void EraseById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
+  const auto at = std::lower_bound(list.begin(), list.end(), &e, ById);
+  if (at != list.end() && *at == &e) list.erase(at);
 }
 
 }  // namespace
@@ -116,7 +122,7 @@ void BulletBodies::Detach(ColliderEntry& e) {
   reg_.colliderSlots[e.slot].valid = false;
   ++reg_.attachSerial;
   if (e.body) reg_.bodySlots[e.body->slot].simple = false;
-  if (e.role == Role::Trigger) std::erase(reg_.triggers, &e);
+  if (e.role == Role::Trigger) EraseById(reg_.triggers, e);
   if (e.object) {
     WorldOf(e).removeCollisionObject(e.object.get());
     e.object.reset();
