@@ -3,6 +3,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::detail {
 
@@ -31,7 +32,50 @@ void EraseById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
   if (at != list.end() && *at == &e) list.erase(at);
 }
 
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) { return std::memcmp(&a, &b, sizeof(btMatrix3x3)) == 0; }
+
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
+
 }  // namespace
+
+// Bullet's loop, in its order, over the bodies it would save. A body that did not turn gets the linear
+// velocity by Bullet's formula ((to - from) times the reciprocal of the step, lane by lane) and the angular
+// one Bullet worked out for the same rotation and step before; any other body is Bullet's own call.
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const btTransform& from = body->getInterpolationWorldTransform();
+    const btTransform& to = body->getWorldTransform();
+    const bool unturned = timeStep != 0 && !body->getMotionState() && SameBits(from.getBasis(), to.getBasis());
+    const Turn* known = nullptr;
+    for (size_t t = 0; unturned && t < turnCount_ && !known; ++t)
+      if (SameBits(turns_[t].timeStep, timeStep) && SameBits(turns_[t].rotation, to.getBasis())) known = &turns_[t];
+    if (!known) {
+      body->saveKinematicState(timeStep);
+      if (unturned) {
+        Turn& turn = turns_[nextTurn_];
+        nextTurn_ = (nextTurn_ + 1) % kTurns;
+        turnCount_ = std::max(turnCount_, nextTurn_ == 0 ? kTurns : nextTurn_);
+        turn.rotation = body->getWorldTransform().getBasis();
+        turn.timeStep = timeStep;
+        turn.angularVelocity = body->getAngularVelocity();
+      }
+      continue;
+    }
+    ++knownTurns_;
+    const btScalar reciprocal = btScalar(1) / timeStep;
+    const btVector3& p0 = from.getOrigin();
+    const btVector3& p1 = to.getOrigin();
+    const btVector3 linear((p1.x() - p0.x()) * reciprocal, (p1.y() - p0.y()) * reciprocal,
+                           (p1.z() - p0.z()) * reciprocal);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(known->angularVelocity);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationAngularVelocity(known->angularVelocity);
+    body->setInterpolationWorldTransform(to);
+  }
+}
 
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, several megabytes
 // cleared with every new scene. A scene here has a few dozen solid pairs, and Bullet falls back to the heap

@@ -28,6 +28,27 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     if (afterCollisionDetection) afterCollisionDetection();
   }
+
+  // Kinematic bodies whose last turn was already worked out, since the world was built.
+  size_t knownTurns() const { return knownTurns_; }
+
+ protected:
+  // Each kinematic body's velocities from its last move, as Bullet's own. The turn part (from two rotation
+  // matrices, through a quaternion) is most of the cost, and a dense track moves thousands of bodies that
+  // never turn: the turns between the same two rotations over the same step are remembered.
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  struct Turn {
+    btMatrix3x3 rotation;  // from and to: the bodies that hit it did not turn
+    btScalar timeStep = 0;
+    btVector3 angularVelocity{0, 0, 0};
+  };
+  static constexpr size_t kTurns = 8;
+  Turn turns_[kTurns];
+  size_t turnCount_ = 0;
+  size_t nextTurn_ = 0;
+  size_t knownTurns_ = 0;
 };
 
 btDefaultCollisionConstructionInfo SmallPools();
