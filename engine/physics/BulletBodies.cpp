@@ -27,6 +27,9 @@ void InsertById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
   list.insert(std::lower_bound(list.begin(), list.end(), &e, ById), &e);
 }
 
+// Bodies in registration order: slots keep that order through compaction.
+bool BySlot(const BodyEntry* a, const BodyEntry* b) { return a->slot < b->slot; }
+
 void EraseById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
   const auto at = std::lower_bound(list.begin(), list.end(), &e, ById);
   if (at != list.end() && *at == &e) list.erase(at);
@@ -133,9 +136,14 @@ void BulletBodies::TakeOutOfWorld(BodyEntry& b) {
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
   reg_.bodySlots[b.slot].simple = false;
-  reg_.dynamicsDirty = true;
+  if (!b.builtKinematic) {
+    const auto at = std::lower_bound(reg_.dynamics.begin(), reg_.dynamics.end(), &b, BySlot);
+    if (at != reg_.dynamics.end() && *at == &b) reg_.dynamics.erase(at);
+  }
 }
 
+// The list follows each body in and out of the world (Build, TakeOutOfWorld); a walk of every body's record
+// only builds it the first time, since at thousands of bodies that walk is a miss per body.
 void BulletBodies::RefreshDynamics() {
   if (!reg_.dynamicsDirty) return;
   reg_.dynamics.clear();
@@ -244,7 +252,6 @@ void BulletBodies::Build(BodyEntry& b) {
   TakeOutOfWorld(b);
   BodyState& s = *b.state;
   const Transform& t = *b.transform;
-  reg_.dynamicsDirty = true;
   if (b.partsDirty || !b.compound) {
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
     for (ColliderEntry* part : b.parts) {
@@ -297,12 +304,13 @@ void BulletBodies::Build(BodyEntry& b) {
   b.builtMass = mass;
   b.built = true;
   // A kinematic body without solid shapes has nothing to simulate; its triggers stand on their own.
-  if (!kinematic || !b.parts.empty()) {
-    if (kinematic)
-      world_.addRigidBody(&body, kFixedGroup, kFixedMask);
-    else
-      world_.addRigidBody(&body, kDynamicGroup, kDynamicMask);
+  if (kinematic && !b.parts.empty()) {
+    world_.addRigidBody(&body, kFixedGroup, kFixedMask);
     b.inWorld = true;
+  } else if (!kinematic) {
+    world_.addRigidBody(&body, kDynamicGroup, kDynamicMask);
+    b.inWorld = true;
+    reg_.dynamics.insert(std::lower_bound(reg_.dynamics.begin(), reg_.dynamics.end(), &b, BySlot), &b);
   }
 }
 
