@@ -80,31 +80,6 @@ void SteppedWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
-bool CompoundsApart(const btBroadphasePair& pair, const btDispatcherInfo& info) {
-  if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) return false;
-  const btBroadphaseProxy& p0 = *pair.m_pProxy0;
-  const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-  const auto& a = *static_cast<const btCollisionObject*>(p0.m_clientObject);
-  const auto& b = *static_cast<const btCollisionObject*>(p1.m_clientObject);
-  if (a.getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE ||
-      b.getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-    return false;
-  // A body left out of the simulation keeps the box it had.
-  if (a.getActivationState() == DISABLE_SIMULATION || b.getActivationState() == DISABLE_SIMULATION) return false;
-  // The boxes of this step (Bullet brought them up to date before the pairs).
-  if (TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return false;
-  // Every child pair Bullet follows owns a manifold (box, sphere and capsule children all do).
-  static thread_local btManifoldArray manifolds;
-  manifolds.resize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  return manifolds.size() == 0;
-}
-
-void CollidePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  if (CompoundsApart(pair, info)) return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, several megabytes
 // cleared with every new scene. A scene here has a few dozen solid pairs, and Bullet falls back to the heap
 // when a pool runs out.
@@ -117,7 +92,6 @@ btDefaultCollisionConstructionInfo SmallPools() {
 
 BulletBodies::BulletBodies(Registry& registry) : reg_(registry) {
   world_.setGravity(btVector3(0, 0, 0));  // per body, from the world's gravity and useGravity
-  dispatcher_.setNearCallback(CollidePair);
   // A moved proxy looks for its new pairs at once, down the tree (Bullet's default). Deferring that to one
   // search of all moved proxies against each other costs a walk of their whole tree every step, which at
   // thousands of moving bodies (a dense track) weighs more than a query per proxy.

@@ -53,15 +53,6 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
 
 btDefaultCollisionConstructionInfo SmallPools();
 
-// The stepped world's narrowphase for one pair, Bullet's own except where it can only find nothing. Bullet
-// keeps a pair while the two boxes in its broadphase tree overlap, and those carry a margin: most pairs of a
-// pile of falling bodies are bodies whose own boxes are apart. For two compounds that hold no child contact
-// yet, Bullet then walks both child trees and meets no child box, since each lies inside its body's box (the
-// union of its children's, grown by the contact threshold); so that walk is skipped.
-void CollidePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-// Whether CollidePair skips the pair as it stands now.
-bool CompoundsApart(const btBroadphasePair& pair, const btDispatcherInfo& info);
-
 class BulletBodies {
  public:
   // Dynamic bodies below this height leave the simulation: far-away bodies slow the broadphase for all.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -321,105 +320,6 @@ TEST(SteppedWorld, KinematicVelocitiesAreBulletsOwnBitForBit) {
     bullets.removeRigidBody(bulletsBodies[i].get());
     ours.removeRigidBody(oursBodies[i].get());
   }
-}
-
-// Pairs of compounds whose own boxes are apart skip Bullet's narrowphase; nothing else may change. A pile of
-// bodies of one or two children falls onto a floor through kinematic slabs, in Bullet's own world and in one
-// with the stepped world's pair callback, and every body's pose and velocities are compared bit for bit.
-class Pile {
- public:
-  explicit Pile(bool oursCallback) {
-    if (oursCallback) dispatcher_.setNearCallback(detail::CollidePair);
-    world_.setGravity(btVector3(0, -9.81f, 0));
-    floor_.setCollisionShape(&floorShape_);
-    floor_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
-    world_.addCollisionObject(&floor_);
-    for (int i = 0; i < 40; ++i) {
-      const float f = static_cast<float>(i);
-      auto& shape = *compounds_.emplace_back(std::make_unique<btCompoundShape>(true, 2));
-      btCollisionShape* first = i % 3 == 0 ? &sphere_ : i % 3 == 1 ? static_cast<btCollisionShape*>(&box_) : &capsule_;
-      shape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0)), first);
-      if (i % 4 == 0) shape.addChildShape(btTransform(btQuaternion(btVector3(0, 0, 1), 0.6f), btVector3(0.7f, 0, 0)), &box_);
-      btVector3 inertia;
-      shape.calculateLocalInertia(1.f, inertia);
-      auto& body = *bodies_.emplace_back(
-          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.f, nullptr, &shape, inertia)));
-      body.setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 0), 0.1f * f),
-                                         btVector3(0.3f * std::sin(f), 2.f + 1.3f * f, 0.3f * std::cos(f))));
-      world_.addRigidBody(&body, detail::kDynamicGroup, detail::kDynamicMask);
-    }
-    for (int i = 0; i < 6; ++i) {
-      auto& shape = *compounds_.emplace_back(std::make_unique<btCompoundShape>(true, 1));
-      shape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.5f, 0)), &slab_);
-      auto& body = *slabs_.emplace_back(
-          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape)));
-      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      body.forceActivationState(DISABLE_DEACTIVATION);
-      world_.addRigidBody(&body, detail::kFixedGroup, detail::kFixedMask);
-    }
-  }
-
-  ~Pile() {
-    for (auto& b : bodies_) world_.removeRigidBody(b.get());
-    for (auto& b : slabs_) world_.removeRigidBody(b.get());
-    world_.removeCollisionObject(&floor_);
-  }
-
-  void Step(int step) {
-    for (size_t i = 0; i < slabs_.size(); ++i) {
-      const float x = -6.f + 0.15f * static_cast<float>(step) + 2.f * static_cast<float>(i);
-      slabs_[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 1.f + 3.f * static_cast<float>(i), 0)));
-    }
-    world_.stepSimulation(0.02f, 1, 0.02f);
-  }
-
-  // Pairs the callback would skip now, with Bullet's boxes of the last step.
-  int ApartPairs() {
-    int apart = 0;
-    btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) apart += detail::CompoundsApart(pairs[i], world_.getDispatchInfo());
-    return apart;
-  }
-
-  const std::vector<std::unique_ptr<btRigidBody>>& bodies() const { return bodies_; }
-  int manifolds() { return dispatcher_.getNumManifolds(); }
-
- private:
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-  btBoxShape floorShape_{btVector3(20, 1, 20)};
-  btCollisionObject floor_;
-  btSphereShape sphere_{0.4f};
-  btBoxShape box_{btVector3(0.4f, 0.3f, 0.5f)};
-  btCapsuleShape capsule_{0.3f, 0.6f};
-  btBoxShape slab_{btVector3(0.8f, 0.2f, 2.f)};
-  std::vector<std::unique_ptr<btCompoundShape>> compounds_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
-  std::vector<std::unique_ptr<btRigidBody>> slabs_;
-};
-
-TEST(SteppedWorld, SkippingApartCompoundsChangesNoBit) {
-  Pile bullets(false);
-  Pile ours(true);
-  int apart = 0;
-  for (int step = 1; step <= 300; ++step) {
-    apart += ours.ApartPairs();
-    bullets.Step(step);
-    ours.Step(step);
-    ASSERT_EQ(bullets.manifolds(), ours.manifolds()) << "step " << step;
-    for (size_t i = 0; i < bullets.bodies().size(); ++i) {
-      const btRigidBody& a = *bullets.bodies()[i];
-      const btRigidBody& b = *ours.bodies()[i];
-      ASSERT_TRUE(SameBits(a.getWorldTransform(), b.getWorldTransform())) << "body " << i << ", step " << step;
-      ASSERT_TRUE(SameBits(a.getLinearVelocity(), b.getLinearVelocity())) << "body " << i << ", step " << step;
-      ASSERT_TRUE(SameBits(a.getAngularVelocity(), b.getAngularVelocity())) << "body " << i << ", step " << step;
-    }
-  }
-  EXPECT_GT(apart, 0) << "the pile never had a pair to skip";
-  EXPECT_LT(bullets.bodies().front()->getWorldTransform().getOrigin().y(), 1.f) << "the pile fell";
 }
 
 }  // namespace
