@@ -29,7 +29,7 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     if (afterCollisionDetection) afterCollisionDetection();
   }
 
-  // Kinematic bodies whose last turn was already worked out, since the world was built.
+  // How many kinematic saves since the world was built took a turn worked out before (for tests).
   size_t knownTurns() const { return knownTurns_; }
 
  protected:
@@ -40,7 +40,7 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
 
  private:
   struct Turn {
-    btMatrix3x3 rotation;  // from and to: the bodies that hit it did not turn
+    btMatrix3x3 rotation;  // both the pose before and after: only bodies that did not turn look here
     btScalar timeStep = 0;
     btVector3 angularVelocity{0, 0, 0};
   };
