@@ -3,8 +3,10 @@
 // the bodies, stepping, scanning the manifolds for touching trigger pairs).
 // Budget: the facade within 1.3x raw at every n, and growth no faster than n log n. Only the step is
 // timed: the benchmark's own writes of the boxes' new places (engine Transforms for the facade) are not
-// the physics' cost, while handing the poses to Bullet is, on both sides. Adding the bodies is set-up on
-// both sides, outside the timed steps.
+// the physics' cost, while handing the poses to Bullet is, on both sides. Adding the bodies and one first
+// step are set-up on both sides, outside the timed steps: the first step inserts every box into the tree
+// with its margin, a cost the facade's set-up pays, so the raw side pays it there too and both time the
+// same steps of the same tree.
 #include "engine/ComponentApi.h"
 #include "engine/physics/Physics.h"
 
@@ -102,6 +104,7 @@ void Raw(benchmark::State& state) {
     compounds.push_back(std::move(compound));
     bodies.push_back(std::move(body));
   }
+  world.stepSimulation(kDt, 1, kDt);
   int64_t step = 0;
   int64_t touching = 0;
   for (auto _ : state) {

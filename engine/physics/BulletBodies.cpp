@@ -3,28 +3,15 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::detail {
 
 namespace {
 
-// Every object is in every group: the overlap filter alone decides which pairs exist.
-constexpr int kGroup = btBroadphaseProxy::AllFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
-
-struct Side {
-  const BodyEntry* body;
-  bool dynamic;
-};
-
-Side SideOf(const btCollisionObject* o) {
-  if (o->getUserIndex() == kTagBody) {
-    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
-    return {b, !b->builtKinematic};
-  }
-  const auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-  return {c->body, false};
-}
+// The ray world's objects are in every group: its overlap filter rejects every pair anyway.
+constexpr int kRayGroup = btBroadphaseProxy::AllFilter;
+constexpr int kRayMask = btBroadphaseProxy::AllFilter;
 
 int Depth(const Transform& t) {
   int d = 0;
@@ -32,21 +19,65 @@ int Depth(const Transform& t) {
   return d;
 }
 
-// Lists of colliders kept in registration order.
+// Lists of colliders kept in registration order: a dense track holds thousands of triggers, and one
+// changes its role every time an object drops.
+bool ById(const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; }
+
 void InsertById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
-  const auto at = std::lower_bound(list.begin(), list.end(), &e,
-                                   [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-  list.insert(at, &e);
+  list.insert(std::lower_bound(list.begin(), list.end(), &e, ById), &e);
 }
+
+// Bodies in registration order: slots keep that order through compaction.
+bool BySlot(const BodyEntry* a, const BodyEntry* b) { return a->slot < b->slot; }
+
+void EraseById(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
+  const auto at = std::lower_bound(list.begin(), list.end(), &e, ById);
+  if (at != list.end() && *at == &e) list.erase(at);
+}
+
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) { return std::memcmp(&a, &b, sizeof(btMatrix3x3)) == 0; }
+
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
 
 }  // namespace
 
-bool SolidPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  const Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  const Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-  if (!a.body && !b.body) return false;
-  if (a.body == b.body) return false;
-  return a.dynamic || b.dynamic;
+// Bullet's loop, in its order, over the bodies it would save. A body that did not turn gets the linear
+// velocity by Bullet's formula ((to - from) times the reciprocal of the step, lane by lane) and the angular
+// one Bullet worked out for the same rotation and step before; any other body is Bullet's own call.
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const btTransform& from = body->getInterpolationWorldTransform();
+    const btTransform& to = body->getWorldTransform();
+    const bool unturned = timeStep != 0 && !body->getMotionState() && SameBits(from.getBasis(), to.getBasis());
+    const Turn* known = nullptr;
+    for (size_t t = 0; unturned && t < turnCount_ && !known; ++t)
+      if (SameBits(turns_[t].timeStep, timeStep) && SameBits(turns_[t].rotation, to.getBasis())) known = &turns_[t];
+    if (!known) {
+      body->saveKinematicState(timeStep);
+      if (unturned) {
+        Turn& turn = turns_[nextTurn_];
+        nextTurn_ = (nextTurn_ + 1) % kTurns;
+        turnCount_ = std::max(turnCount_, nextTurn_ == 0 ? kTurns : nextTurn_);
+        turn.rotation = body->getWorldTransform().getBasis();
+        turn.timeStep = timeStep;
+        turn.angularVelocity = body->getAngularVelocity();
+      }
+      continue;
+    }
+    ++knownTurns_;
+    const btScalar reciprocal = btScalar(1) / timeStep;
+    const btVector3& p0 = from.getOrigin();
+    const btVector3& p1 = to.getOrigin();
+    const btVector3 linear((p1.x() - p0.x()) * reciprocal, (p1.y() - p0.y()) * reciprocal,
+                           (p1.z() - p0.z()) * reciprocal);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(known->angularVelocity);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationAngularVelocity(known->angularVelocity);
+    body->setInterpolationWorldTransform(to);
+  }
 }
 
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, several megabytes
@@ -61,7 +92,6 @@ btDefaultCollisionConstructionInfo SmallPools() {
 
 BulletBodies::BulletBodies(Registry& registry) : reg_(registry) {
   world_.setGravity(btVector3(0, 0, 0));  // per body, from the world's gravity and useGravity
-  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   // A moved proxy looks for its new pairs at once, down the tree (Bullet's default). Deferring that to one
   // search of all moved proxies against each other costs a walk of their whole tree every step, which at
   // thousands of moving bodies (a dense track) weighs more than a query per proxy.
@@ -89,7 +119,7 @@ void BulletBodies::PlaceRayObjects() {
     for (ColliderEntry* e : reg_.triggers) {
       if (e->object) continue;
       MakeOwnObject(*e);
-      triggerWorld_.addCollisionObject(e->object.get(), kGroup, kMask);
+      triggerWorld_.addCollisionObject(e->object.get(), kRayGroup, kRayMask);
     }
     triggersPending_ = false;
   }
@@ -106,9 +136,14 @@ void BulletBodies::TakeOutOfWorld(BodyEntry& b) {
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
   reg_.bodySlots[b.slot].simple = false;
-  reg_.dynamicsDirty = true;
+  if (!b.builtKinematic) {
+    const auto at = std::lower_bound(reg_.dynamics.begin(), reg_.dynamics.end(), &b, BySlot);
+    if (at != reg_.dynamics.end() && *at == &b) reg_.dynamics.erase(at);
+  }
 }
 
+// The list follows each body in and out of the world (Build, TakeOutOfWorld); a walk of every body's record
+// only builds it the first time, since at thousands of bodies that walk is a miss per body.
 void BulletBodies::RefreshDynamics() {
   if (!reg_.dynamicsDirty) return;
   reg_.dynamics.clear();
@@ -139,7 +174,7 @@ void BulletBodies::Detach(ColliderEntry& e) {
   reg_.colliderSlots[e.slot].valid = false;
   ++reg_.attachSerial;
   if (e.body) reg_.bodySlots[e.body->slot].simple = false;
-  if (e.role == Role::Trigger) std::erase(reg_.triggers, &e);
+  if (e.role == Role::Trigger) EraseById(reg_.triggers, e);
   if (e.object) {
     WorldOf(e).removeCollisionObject(e.object.get());
     e.object.reset();
@@ -184,7 +219,7 @@ void BulletBodies::Attach(ColliderEntry& e, Role role, BodyEntry* body) {
     InsertById(reg_.triggers, e);
   } else {
     MakeOwnObject(e);
-    world_.addCollisionObject(e.object.get(), kGroup, kMask);
+    world_.addCollisionObject(e.object.get(), kFixedGroup, kFixedMask);
   }
 }
 
@@ -217,7 +252,6 @@ void BulletBodies::Build(BodyEntry& b) {
   TakeOutOfWorld(b);
   BodyState& s = *b.state;
   const Transform& t = *b.transform;
-  reg_.dynamicsDirty = true;
   if (b.partsDirty || !b.compound) {
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
     for (ColliderEntry* part : b.parts) {
@@ -270,9 +304,13 @@ void BulletBodies::Build(BodyEntry& b) {
   b.builtMass = mass;
   b.built = true;
   // A kinematic body without solid shapes has nothing to simulate; its triggers stand on their own.
-  if (!kinematic || !b.parts.empty()) {
-    world_.addRigidBody(&body, kGroup, kMask);
+  if (kinematic && !b.parts.empty()) {
+    world_.addRigidBody(&body, kFixedGroup, kFixedMask);
     b.inWorld = true;
+  } else if (!kinematic) {
+    world_.addRigidBody(&body, kDynamicGroup, kDynamicMask);
+    b.inWorld = true;
+    reg_.dynamics.insert(std::lower_bound(reg_.dynamics.begin(), reg_.dynamics.end(), &b, BySlot), &b);
   }
 }
 

@@ -3,6 +3,7 @@
 // body is one btRigidBody with a compound of its solid colliders, a static collider one static object), the
 // ray world that holds triggers' objects only once a ray asks for triggers, and the per-step work on them
 // (forces in, poses out, the kill depth). Internal to engine/physics.
+#include "engine/physics/PhysicsBroadphase.h"
 #include "engine/physics/WorldRecords.h"
 
 #include <functional>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace engine::detail {
-
-// The overlap filter of the stepped world: solids of different bodies (or a body and a static collider)
-// where one side is dynamic. Triggers are not in the simulation.
-struct SolidPairFilter final : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
 
 // Rejects every pair: the ray world only answers rays.
 struct NoPairs final : btOverlapFilterCallback {
@@ -33,6 +28,27 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     if (afterCollisionDetection) afterCollisionDetection();
   }
+
+  // How many kinematic saves since the world was built took a turn worked out before (for tests).
+  size_t knownTurns() const { return knownTurns_; }
+
+ protected:
+  // Each kinematic body's velocities from its last move, as Bullet's own. The turn part (from two rotation
+  // matrices, through a quaternion) is most of the cost, and a dense track moves thousands of bodies that
+  // never turn: the turns between the same two rotations over the same step are remembered.
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  struct Turn {
+    btMatrix3x3 rotation;  // both the pose before and after: only bodies that did not turn look here
+    btScalar timeStep = 0;
+    btVector3 angularVelocity{0, 0, 0};
+  };
+  static constexpr size_t kTurns = 8;
+  Turn turns_[kTurns];
+  size_t turnCount_ = 0;
+  size_t nextTurn_ = 0;
+  size_t knownTurns_ = 0;
 };
 
 btDefaultCollisionConstructionInfo SmallPools();
@@ -80,10 +96,9 @@ class BulletBodies {
   // Declared in construction order; the worlds go first on destruction.
   btDefaultCollisionConfiguration config_{SmallPools()};
   btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
+  PhysicsBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   SteppedWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-  SolidPairFilter filter_;
   // Triggers live apart from the simulation: Bullet would re-insert each moving one in its tree every step
   // and keep its pairs in a hash, all to answer a yes or no that the trigger search gives for a fraction of
   // the cost. Their own world serves rays only, and brings its boxes up to date when a ray asks.

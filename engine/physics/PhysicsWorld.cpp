@@ -183,7 +183,6 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
   r.bodySlots[b->slot].dead = true;
   r.haveDead = true;
   ++r.deadCount;
-  r.dynamicsDirty = true;
   // The epoch stays: only the body's own members could find another body now, and each was detached above,
   // which sends it through the full check. Moving the epoch would send every collider there, and a level
   // that collects a pickup every frame would check them all in full every step.

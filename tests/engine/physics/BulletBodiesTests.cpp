@@ -1,6 +1,12 @@
 #include "PhysicsTestSupport.h"
 
+#include "engine/physics/BulletBodies.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace engine;
 using namespace physics_test;
@@ -228,6 +234,92 @@ TEST(Bodies, SameSceneAndSeedGiveTheSameSteps) {
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "box " << i;
   const auto other = DropPile(8);
   EXPECT_NE(first, other) << "the seed matters, so the check above compares real motion";
+}
+
+// Kinematic bodies' velocities come from their moves. The stepped world works the turn out once for each
+// rotation and step and must still give every bit Bullet's own world gives, the unused fourth lanes too.
+struct Motion {
+  const char* name;
+  std::function<btTransform(int step)> pose;
+};
+
+btQuaternion Turned(float angle) { return btQuaternion(btVector3(0.3f, 1.f, 0.2f).normalized(), angle); }
+
+// Along a curve at a changing speed, so that the velocities' last bits vary.
+btTransform Slide(int step, const btQuaternion& rotation) {
+  const float s = static_cast<float>(step);
+  return btTransform(rotation, btVector3(0.37f * s + 0.013f * s * s, 1.f - 0.071f * s, -2.f + 0.0029f * s * s * s));
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(SteppedWorld, KinematicVelocitiesAreBulletsOwnBitForBit) {
+  std::vector<Motion> motions = {
+      {"slides", [](int step) { return Slide(step, btQuaternion::getIdentity()); }},
+      {"slidesTurnedAway", [](int step) { return Slide(step, Turned(0.7f)); }},
+      {"slidesTheOtherWay", [](int step) { return Slide(-step, Turned(0.7f)); }},
+      {"minusZeroTurn", [](int step) { return Slide(step, btQuaternion(-0.f, 0.f, -0.f, 1.f)); }},
+      {"turns", [](int step) { return Slide(step, Turned(0.05f * static_cast<float>(step))); }},
+      {"turnsThenStops", [](int step) { return Slide(step, Turned(0.05f * static_cast<float>(std::min(step, 12)))); }},
+      {"teleports", [](int step) { return Slide(step % 7 == 0 ? step * 40 : step, Turned(1.1f)); }},
+      {"standsStill", [](int) { return Slide(3, Turned(2.f)); }},
+  };
+  // More rotations than the world remembers, so that they push each other out.
+  for (int k = 0; k < 10; ++k)
+    motions.push_back({"oneOfMany", [k](int step) { return Slide(step + k, Turned(0.2f * static_cast<float>(k))); }});
+
+  struct World {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+  };
+  World bulletsParts, oursParts;
+  btDiscreteDynamicsWorld bullets(&bulletsParts.dispatcher, &bulletsParts.broadphase, &bulletsParts.solver,
+                                  &bulletsParts.config);
+  detail::SteppedWorld ours(&oursParts.dispatcher, &oursParts.broadphase, &oursParts.solver, &oursParts.config);
+  btSphereShape shape(0.5f);
+  std::vector<std::unique_ptr<btRigidBody>> bulletsBodies, oursBodies;
+  for (const Motion& m : motions) {
+    for (auto* list : {&bulletsBodies, &oursBodies}) {
+      auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape));
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->forceActivationState(DISABLE_DEACTIVATION);
+      body->setWorldTransform(m.pose(0));
+      list->push_back(std::move(body));
+    }
+    bullets.addRigidBody(bulletsBodies.back().get());
+    ours.addRigidBody(oursBodies.back().get());
+  }
+  const float steps[] = {0.02f, 0.02f, 0.0173f, 1.f / 30.f, 0.02f};
+  for (int step = 1; step <= 40; ++step) {
+    const float dt = steps[step % 5];
+    for (size_t i = 0; i < motions.size(); ++i) {
+      bulletsBodies[i]->setWorldTransform(motions[i].pose(step));
+      oursBodies[i]->setWorldTransform(motions[i].pose(step));
+    }
+    bullets.stepSimulation(dt, 1, dt);
+    ours.stepSimulation(dt, 1, dt);
+    for (size_t i = 0; i < motions.size(); ++i) {
+      const btRigidBody& a = *bulletsBodies[i];
+      const btRigidBody& b = *oursBodies[i];
+      SCOPED_TRACE(testing::Message() << motions[i].name << " " << i << ", step " << step);
+      EXPECT_TRUE(SameBits(a.getLinearVelocity(), b.getLinearVelocity()));
+      EXPECT_TRUE(SameBits(a.getAngularVelocity(), b.getAngularVelocity()));
+      EXPECT_TRUE(SameBits(a.getInterpolationLinearVelocity(), b.getInterpolationLinearVelocity()));
+      EXPECT_TRUE(SameBits(a.getInterpolationAngularVelocity(), b.getInterpolationAngularVelocity()));
+      EXPECT_TRUE(SameBits(a.getInterpolationWorldTransform(), b.getInterpolationWorldTransform()));
+    }
+  }
+  EXPECT_NE(bulletsBodies[4]->getAngularVelocity().length2(), 0.f) << "a turning body has an angular velocity";
+  EXPECT_GT(ours.knownTurns(), 0u) << "the case never used a turn it knew";
+  for (size_t i = 0; i < motions.size(); ++i) {
+    bullets.removeRigidBody(bulletsBodies[i].get());
+    ours.removeRigidBody(oursBodies[i].get());
+  }
 }
 
 }  // namespace
