@@ -210,6 +210,36 @@ TEST(TransformCache, WorldValuesMatchARebuildFromLocalValuesThroughAnyMixOfChang
   }
 }
 
+// A grandchild read on its own (its parent left out of date), then its grandparent changed again: the second
+// change must still reach it, whatever the first change and the read were.
+TEST(TransformCache, AReadBelowAnOutOfDateParentStillSeesTheNextChangeAbove) {
+  using ChangeFn = void (*)(Transform&, float);
+  const std::pair<const char*, ChangeFn> changes[] = {
+      {"moved", [](Transform& t, float k) { t.SetLocalPosition({k, 2 * k, -k}); }},
+      {"turned", [](Transform& t, float k) { t.SetLocalRotation(Euler(10 * k, 20 * k, 5 * k)); }},
+      {"scaled", [](Transform& t, float k) { t.SetLocalScale({k, -k, 0.5f * k}); }},
+  };
+  for (const auto& [firstName, first] : changes)
+    for (const auto& [secondName, second] : changes)
+      for (int read = 0; read <= static_cast<int>(Read::Point); ++read) {
+        SCOPED_TRACE(std::string(firstName) + " then " + secondName + ", read " + std::to_string(read));
+        TestWorld tw;
+        Scene& scene = tw.EmptyScene();
+        Transform& grand = scene.CreateObject("grand").transform();
+        Transform& parent = scene.CreateObject("parent", &grand).transform();
+        Transform& child = scene.CreateObject("child", &parent).transform();
+        parent.SetLocalPosition({1, 2, 3});
+        parent.SetLocalScale({3, 0.5f, -2});
+        child.SetLocalPosition({-4, 0, 1});
+        child.SetLocalRotation(Euler(0, 30, 0));
+        first(grand, 1.5f);
+        ExpectRebuilt(child, static_cast<Read>(read), "child after the first change");
+        second(grand, 3.f);
+        for (int k = 0; k <= static_cast<int>(Read::Point); ++k) ExpectRebuilt(child, static_cast<Read>(k), "child");
+        for (int k = 0; k <= static_cast<int>(Read::Point); ++k) ExpectRebuilt(parent, static_cast<Read>(k), "parent");
+      }
+}
+
 // The world version moves on exactly when the pose may have moved: a change of the transform itself or of any
 // transform above it (before or after a re-parenting). Reads never move it; changes elsewhere leave it alone,
 // or a pose cache would redo its work (and re-place its physics body) for nothing.
