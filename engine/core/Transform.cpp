@@ -35,12 +35,27 @@ void Transform::NoteChanged(uint8_t own, uint8_t below) {
   MarkBelow(below);
 }
 
-void Transform::MarkBelow(uint8_t bits) {
-  for (Transform* c : children_)
-    if ((c->stale_ & bits) != bits) {
-      c->stale_ |= bits;
-      c->MarkBelow(bits);
+void Transform::MarkBelow(uint8_t bits) const {
+  if ((bits & ~kStaleByAnyChange) == 0) {
+    // A move needs only the children that may have something fresh it marks, and below those only theirs.
+    for (const Transform* c : freshChildren_) {
+      c->listedFresh_ = false;
+      if ((c->stale_ & bits) != bits) {
+        c->stale_ |= bits;
+        if (!c->freshChildren_.empty()) c->MarkBelow(bits);
+      }
     }
+  } else {
+    // A turn or a scale marks more, and is rare enough to look at every child.
+    for (const Transform* c : children_)
+      if ((c->stale_ & bits) != bits) {
+        c->stale_ |= bits;
+        c->MarkBelow(bits);
+      }
+    for (const Transform* c : freshChildren_) c->listedFresh_ = false;
+  }
+  // Every child has its position and version marked now.
+  freshChildren_.clear();
 }
 
 void Transform::RefreshColumns(uint8_t parts) const {
@@ -61,6 +76,7 @@ void Transform::RefreshColumns(uint8_t parts) const {
   if (parts & kStalePosition) {
     localToWorld_[3] = p ? (*p)[0] * localPosition_.x + (*p)[1] * localPosition_.y + (*p)[2] * localPosition_.z + (*p)[3]
                          : Vector4(localPosition_, 1.f);
+    NoteFresh();
   }
   stale_ &= static_cast<uint8_t>(~parts);
   inverseValid_ = false;
@@ -87,6 +103,7 @@ Vector3 Transform::RefreshScale() const {
 uint64_t Transform::RefreshVersion() const {
   worldVersion_ = parent_ ? std::max(parent_->version(), ownVersion_) : ownVersion_;
   stale_ &= static_cast<uint8_t>(~kStaleVersion);
+  NoteFresh();
   return worldVersion_;
 }
 
@@ -160,6 +177,8 @@ void Transform::Detach() {
   parent_->NoteStructureChanged();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  if (listedFresh_) std::erase(parent_->freshChildren_, this);
+  listedFresh_ = false;
   parent_ = nullptr;
 }
 

@@ -92,10 +92,19 @@ class Transform final : public Component {
     kStaleScale = 16,    // worldScale_
     kStaleAll = 31,
   };
+  // Every change marks the positions and versions below it at least.
+  static constexpr uint8_t kStaleByAnyChange = kStalePosition | kStaleVersion;
   // A change of this transform's local values or parent: `own` is what it made stale here, `below` what it made
   // stale in every descendant.
   void NoteChanged(uint8_t own, uint8_t below);
-  void MarkBelow(uint8_t bits);
+  void MarkBelow(uint8_t bits) const;
+  // Called when this transform's position or version is brought up to date: the next change above must visit it.
+  void NoteFresh() const {
+    if (parent_ && !listedFresh_) {
+      parent_->freshChildren_.push_back(this);
+      listedFresh_ = true;
+    }
+  }
   // The matrix with at least the columns named by `parts` up to date.
   const Matrix4& Columns(uint8_t parts) const {
     if (const uint8_t todo = stale_ & parts) RefreshColumns(todo);
@@ -109,9 +118,14 @@ class Transform final : public Component {
   // Moves the structure stamp on here and on every ancestor.
   void NoteStructureChanged();
 
+  // What a move's walk touches comes first, together: it visits children scattered over the heap.
   Transform* parent_ = nullptr;
   mutable uint8_t stale_ = kStaleAll;
+  mutable bool listedFresh_ = false;   // in the parent's freshChildren_
   mutable bool inverseValid_ = false;  // cleared whenever a column of localToWorld_ is recomputed
+  // The children whose position or version may be up to date (each once): a move marks only these, so the
+  // parts of a track object that nobody reads cost it nothing. Every other child has both marked stale.
+  mutable std::vector<const Transform*> freshChildren_;
   mutable uint64_t worldVersion_ = 0;
   uint64_t ownVersion_ = 0;
   uint64_t structureStamp_ = 1;

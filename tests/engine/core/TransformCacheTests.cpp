@@ -240,6 +240,35 @@ TEST(TransformCache, AReadBelowAnOutOfDateParentStillSeesTheNextChangeAbove) {
       }
 }
 
+// A child read (so a move of its parent must visit it) and then destroyed or taken elsewhere is no longer the
+// parent's to visit: moving the parent afterwards touches only what is still under it.
+TEST(TransformCache, AChildDestroyedOrMovedAwayAfterARead) {
+  const std::pair<const char*, void (*)(Transform& child, Transform& elsewhere)> leaves[] = {
+      {"destroyed now", [](Transform& c, Transform&) { DestroyImmediate(c.gameObject()); }},
+      {"re-parented", [](Transform& c, Transform& e) { c.SetParent(&e); }},
+      {"made a root", [](Transform& c, Transform&) { c.SetParent(nullptr, false); }},
+  };
+  for (const auto& [what, leave] : leaves) {
+    SCOPED_TRACE(what);
+    TestWorld tw;
+    Scene& scene = tw.EmptyScene();
+    Transform& parent = scene.CreateObject("parent").transform();
+    Transform& elsewhere = scene.CreateObject("elsewhere").transform();
+    Transform& gone = scene.CreateObject("gone", &parent).transform();
+    Transform& stays = scene.CreateObject("stays", &parent).transform();
+    stays.SetLocalPosition({0, 1, 0});
+    (void)gone.position();
+    (void)gone.version();
+    (void)stays.position();
+    leave(gone, elsewhere);
+    tw.Frame();  // a destroyed object's memory goes at the end of the frame
+    for (int step = 1; step <= 3; ++step) {
+      parent.SetLocalPosition({static_cast<float>(step), 0, 0});
+      ExpectRebuilt(stays, Read::Position, "stays");
+    }
+  }
+}
+
 // The world version moves on exactly when the pose may have moved: a change of the transform itself or of any
 // transform above it (before or after a re-parenting). Reads never move it; changes elsewhere leave it alone,
 // or a pose cache would redo its work (and re-place its physics body) for nothing.
