@@ -1,4 +1,5 @@
-// Hook dispatch and routine scheduling of the engine core, beside the plain loops they must stay near.
+// Hook dispatch and routine scheduling of the engine core, beside the plain loops they must stay near, and
+// the world poses of moving track objects beside the same reads of objects that stand still.
 #include "engine/ComponentApi.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,71 @@ void BM_Routines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
 }
 
+// Track objects as a level has them: a root with a fan of render parts, a body with a part of its own, and two
+// triggers whose world poses physics reads every frame; the parts are never read.
+struct TrackObjects {
+  std::vector<Transform*> roots;
+  std::vector<Transform*> read;
+};
+
+TrackObjects BuildTrackObjects(Scene& s, int64_t count) {
+  TrackObjects o;
+  for (int64_t i = 0; i < count; ++i) {
+    Transform& root = s.CreateObject("gate").transform();
+    root.SetLocalPosition({0, 0, 0.08f * static_cast<float>(i)});
+    root.SetLocalRotation(Euler(0, 90, 0));
+    for (int k = 0; k < 20; ++k) {
+      Transform& part = s.CreateObject("part", &root).transform();
+      part.SetLocalPosition({0.1f * static_cast<float>(k), 1, 0});
+      part.SetLocalScale({0.5f, 0.5f, 0.5f});
+    }
+    Transform& body = s.CreateObject("Body", &root).transform();
+    body.SetLocalPosition({0, 0.5f, 0});
+    s.CreateObject("mesh", &body).transform().SetLocalScale({2, 2, 2});
+    for (const char* name : {"Detection", "Collect"}) {
+      Transform& trigger = s.CreateObject(name, &root).transform();
+      trigger.SetLocalPosition({0, 1, 2});
+      o.read.push_back(&trigger);
+    }
+    o.read.push_back(&body);
+    o.roots.push_back(&root);
+  }
+  return o;
+}
+
+// What the physics sync reads of each trigger and body.
+void ReadPoses(const TrackObjects& o) {
+  for (const Transform* t : o.read) {
+    benchmark::DoNotOptimize(t->version());
+    benchmark::DoNotOptimize(t->lossyScale());
+    benchmark::DoNotOptimize(t->position());
+    benchmark::DoNotOptimize(t->rotation());
+  }
+}
+
+// The yardstick: the same reads while nothing moves, so every value comes from a cache.
+void BM_TrackObjectsStandStill(benchmark::State& state) {
+  Engine world;
+  TrackObjects o;
+  world.scenes().Register(1, "Bench", [&](Scene& s) { o = BuildTrackObjects(s, state.range(0)); });
+  world.scenes().LoadNow(1);
+  for (auto _ : state) ReadPoses(o);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * o.roots.size()));
+}
+
+// Every root moved along its own left, then the same reads: a frame of the track's motion and physics sync.
+void BM_TrackObjectsMoveAndRead(benchmark::State& state) {
+  Engine world;
+  TrackObjects o;
+  world.scenes().Register(1, "Bench", [&](Scene& s) { o = BuildTrackObjects(s, state.range(0)); });
+  world.scenes().LoadNow(1);
+  for (auto _ : state) {
+    for (Transform* root : o.roots) root->Translate(Vector3(-1, 0, 0) * 0.01f);
+    ReadPoses(o);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * o.roots.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000);
@@ -97,4 +163,6 @@ BENCHMARK(BM_SceneUpdatePass)->Arg(1000);
 BENCHMARK(BM_WholeFrame)->Arg(1000);
 BENCHMARK_TEMPLATE(BM_Routines, WaitLong)->Arg(10000);
 BENCHMARK_TEMPLATE(BM_Routines, WaitFrame)->Arg(10000);
+BENCHMARK(BM_TrackObjectsStandStill)->Arg(1000);
+BENCHMARK(BM_TrackObjectsMoveAndRead)->Arg(1000);
 BENCHMARK_MAIN();

@@ -25,50 +25,86 @@ void Transform::NoteStructureChanged() {
   for (Transform* t = this; t; t = t->parent_) t->structureStamp_ = stamp;
 }
 
-void Transform::MarkDirty() {
-  version_ = ++PoseCounter();
-  dirty_ = true;
-  // A dirty transform's descendants are dirty too (reading a child recomputes its parents), so the walk
-  // stops at the first child that is dirty already.
-  for (Transform* c : children_)
-    if (!c->dirty_) c->MarkDirty();
+void Transform::NoteChanged(uint8_t own, uint8_t below) {
+  ownVersion_ = ++PoseCounter();
+  // The newest count is the largest on any chain, so it is the world version too; unless the version here is
+  // out of date already (then the parent's is too, and this one must stay marked so the parent's next
+  // change still finds it marked below).
+  if (!(stale_ & kStaleVersion)) worldVersion_ = ownVersion_;
+  stale_ |= own;
+  MarkBelow(below);
 }
 
-void Transform::LocalChanged() {
-  MarkDirty();
-  ownVersion_ = version_;
+void Transform::MarkBelow(uint8_t bits) const {
+  if ((bits & ~kStaleByAnyChange) == 0) {
+    // A move needs only the children that may have something fresh it marks, and below those only theirs.
+    for (const Transform* c : freshChildren_) {
+      c->listedFresh_ = false;
+      if ((c->stale_ & bits) != bits) {
+        c->stale_ |= bits;
+        if (!c->freshChildren_.empty()) c->MarkBelow(bits);
+      }
+    }
+  } else {
+    // A turn or a scale marks more, and is rare enough to look at every child.
+    for (const Transform* c : children_)
+      if ((c->stale_ & bits) != bits) {
+        c->stale_ |= bits;
+        c->MarkBelow(bits);
+      }
+    for (const Transform* c : freshChildren_) c->listedFresh_ = false;
+  }
+  // Every child has its position and version marked now.
+  freshChildren_.clear();
 }
 
-uint64_t Transform::version() const {
-  uint64_t v = version_;
-  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-  return v;
-}
-
-const Matrix4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
+void Transform::RefreshColumns(uint8_t parts) const {
+  // The rotation-and-scale columns need only the parent's; the position needs its whole matrix.
+  const Matrix4* p =
+      parent_ ? &parent_->Columns(parts & kStalePosition ? kStalePosition | kStaleFrame : kStaleFrame) : nullptr;
+  if (parts & kStaleFrame) {
     // Translation * rotation * scale, written out: the rotation's columns scaled, the position as the last
     // column. The same numbers as multiplying the three matrices, without two 4x4 products per transform.
     Matrix4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
-    local[3] = Vector4(localPosition_, 1.f);
-    if (parent_) {
-      // Both are affine (last row 0 0 0 1), so the product's last row is too and needs no arithmetic.
-      const Matrix4& p = parent_->localToWorldMatrix();
-      for (int c = 0; c < 3; ++c)
-        localToWorld_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
-      localToWorld_[3] = p[0] * local[3][0] + p[1] * local[3][1] + p[2] * local[3][2] + p[3];
-      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    } else {
-      localToWorld_ = local;
-      worldRotation_ = localRotation_;
-    }
-    dirty_ = false;
-    inverseValid_ = false;
+    // Both are affine, but the last row is multiplied out all the same: a signed zero there stays as it was.
+    for (int c = 0; c < 3; ++c)
+      localToWorld_[c] = p ? (*p)[0] * local[c][0] + (*p)[1] * local[c][1] + (*p)[2] * local[c][2] : local[c];
   }
-  return localToWorld_;
+  if (parts & kStalePosition) {
+    localToWorld_[3] = p ? (*p)[0] * localPosition_.x + (*p)[1] * localPosition_.y + (*p)[2] * localPosition_.z + (*p)[3]
+                         : Vector4(localPosition_, 1.f);
+    NoteFresh();
+  }
+  stale_ &= static_cast<uint8_t>(~parts);
+  inverseValid_ = false;
+}
+
+Quaternion Transform::RefreshRotation() const {
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  stale_ &= static_cast<uint8_t>(~kStaleRotation);
+  return worldRotation_;
+}
+
+Vector3 Transform::RefreshScale() const {
+  // Multiplied up the chain from here, not as the parent's cached product times ours: float products are
+  // not associative, and callers have always had them in this order. The parent goes first all the same,
+  // so that no transform is up to date below one that is not.
+  if (parent_) (void)parent_->lossyScale();
+  Vector3 s = localScale_;
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  worldScale_ = s;
+  stale_ &= static_cast<uint8_t>(~kStaleScale);
+  return s;
+}
+
+uint64_t Transform::RefreshVersion() const {
+  worldVersion_ = parent_ ? std::max(parent_->version(), ownVersion_) : ownVersion_;
+  stale_ &= static_cast<uint8_t>(~kStaleVersion);
+  NoteFresh();
+  return worldVersion_;
 }
 
 const Matrix4& Transform::worldToLocalMatrix() const {
@@ -80,30 +116,19 @@ const Matrix4& Transform::worldToLocalMatrix() const {
   return worldToLocal_;
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
-
-Quaternion Transform::rotation() const {
-  localToWorldMatrix();
-  return worldRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
-}
-
+// A move leaves every rotation and scale at and below it as it was; a turn leaves its own position; a scale
+// leaves its own position and every rotation.
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
-  LocalChanged();
+  NoteChanged(kStalePosition, kStalePosition | kStaleVersion);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
-  LocalChanged();
+  NoteChanged(kStaleFrame | kStaleRotation, kStaleFrame | kStaleRotation | kStalePosition | kStaleVersion);
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
-  LocalChanged();
+  NoteChanged(kStaleFrame | kStaleScale, kStaleFrame | kStaleScale | kStalePosition | kStaleVersion);
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -152,6 +177,8 @@ void Transform::Detach() {
   parent_->NoteStructureChanged();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  if (listedFresh_) std::erase(parent_->freshChildren_, this);
+  listedFresh_ = false;
   parent_ = nullptr;
 }
 
@@ -175,11 +202,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1.f);
     for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
-    dirty_ = true;
+    stale_ = kStaleAll;
+    MarkBelow(kStaleAll);
     SetRotation(worldRot);
     SetPosition(worldPos);  // both mark it changed
   } else {
-    LocalChanged();
+    NoteChanged(kStaleAll, kStaleAll);
   }
   gameObject().RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
 }
