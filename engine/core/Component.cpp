@@ -25,6 +25,8 @@ void Component::SetEnabled(bool value) {
   }
 }
 
+void Component::SkipUpdates(bool skip) { object_->scene().SkipUpdates(*this, skip); }
+
 bool Component::CompareTag(const std::string& tag) const { return object_->CompareTag(tag); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

@@ -79,6 +79,12 @@ class Component : public Object {
   T* GetComponentInParent() const;
   bool CompareTag(const std::string& tag) const;
 
+ protected:
+  // While set, the scene's Update pass passes this component by without reading it; it keeps its place in the
+  // order for when it is cleared. For a component whose Update has nothing to do for a while (an idle particle
+  // system), which clears it as soon as it has work again.
+  void SkipUpdates(bool skip);
+
  private:
   void NoteEmpty(Hook hook) { emptyHooks_ |= static_cast<uint8_t>(hook); }
 
