@@ -9,7 +9,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 const std::string& Component::name() const { return object_->name(); }
 
