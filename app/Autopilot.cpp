@@ -119,6 +119,17 @@ void Collect(const std::vector<engine::Ref<T>>& objects, const engine::Vector3& 
   }
 }
 
+// Lines nearer the middle of what the pilot wants score more.
+void AddAimedWorth(const float* __restrict xs, float* __restrict sums, size_t begin, size_t end, const Obstacle& o,
+                   float nearness) {
+  const float x = o.x, halfWidth = o.halfWidth, worth = o.worth;
+  for (size_t c = begin; c < end; ++c) {
+    const float off = std::fabs(xs[c] - x);
+    const float aim = 1.f - kCentreBias * off / halfWidth;
+    sums[c] += aim * worth / nearness;
+  }
+}
+
 template <class T>
 std::vector<engine::Ref<T>> Refs(const std::vector<T*>& objects) {
   return {objects.begin(), objects.end()};
@@ -382,15 +393,23 @@ void Autopilot::Steer(engine::Engine& world, engine::Scene& scene) {
   for (float x = lo; x <= hi + 1e-4f; x += kCandidateStep) candidates_.push_back(x);
   scores_.resize(candidates_.size());
   for (size_t c = 0; c < candidates_.size(); ++c) scores_[c] = -kMoveCost * std::fabs(candidates_[c] - player.x);
+  // The lines an object reaches are a run of neighbours, and each adds to its own score: plain loops over
+  // two separate arrays, which the compiler can run several lines at a time with the same roundings.
+  const float* const xs = candidates_.data();
+  float* const sums = scores_.data();
   for (const Obstacle& o : ahead) {
     const auto first = std::partition_point(candidates_.begin(), candidates_.end(),
                                             [&o](float x) { return x - o.x < -o.halfWidth; });
     const auto last = std::partition_point(first, candidates_.end(), [&o](float x) { return !(x - o.x > o.halfWidth); });
+    const size_t begin = static_cast<size_t>(first - candidates_.begin());
+    const size_t end = static_cast<size_t>(last - candidates_.begin());
     const float nearness = 1.f + kNearWeight * std::max(o.dz, 0.f);
-    for (auto it = first; it != last; ++it) {
-      const float off = std::fabs(*it - o.x);
-      const float aim = o.worth > 0 ? 1.f - kCentreBias * off / o.halfWidth : 1.f;
-      scores_[static_cast<size_t>(it - candidates_.begin())] += aim * o.worth / nearness;
+    if (o.worth > 0) {
+      AddAimedWorth(xs, sums, begin, end, o, nearness);
+    } else {
+      // Nothing to aim at: every line it reaches loses the same (1 x worth is the worth itself).
+      const float loss = o.worth / nearness;
+      for (size_t c = begin; c < end; ++c) sums[c] += loss;
     }
   }
   float bestX = std::clamp(player.x, lo, hi);

@@ -43,6 +43,20 @@ std::string DescribeMoment(const FrameMoment& moment, int fps) {
   return text;
 }
 
+void AutoplayMeter::LogFrame(const char* kind) const {
+  if (runFrames_ == 0)
+    std::fprintf(settings_.frameLog,
+                 "run_frame kind level level_frame state_before state_after physics_steps objects_created "
+                 "objects_destroyed cpu_us wall_us page_faults preemptions\n");
+  std::fprintf(settings_.frameLog, "%llu %s %d %llu %s %s %d %llu %llu %.1f %.1f %llu %llu\n",
+               static_cast<unsigned long long>(frame_.runFrame), kind, frame_.level,
+               static_cast<unsigned long long>(frame_.levelFrame), frame_.stateBefore, frame_.stateAfter,
+               frame_.physicsSteps, static_cast<unsigned long long>(frame_.objectsCreated),
+               static_cast<unsigned long long>(frame_.objectsDestroyed), frame_.cpuSeconds * 1e6,
+               frame_.wallSeconds * 1e6, static_cast<unsigned long long>(frame_.pageFaults),
+               static_cast<unsigned long long>(frame_.preemptions));
+}
+
 void AutoplayMeter::BeginFrame(engine::Engine& world) {
   frame_ = FrameMoment{};
   frame_.runFrame = runFrames_;
@@ -70,8 +84,19 @@ void AutoplayMeter::EndFrame(engine::Engine& world, bool playing, bool loadedSce
   const double frameSeconds = engine::ThreadCpuSeconds() - frameCpuBegan_;
   const double wallSeconds = Seconds(std::chrono::steady_clock::now() - frameBegan_);
   const ThreadInterruptions interruptions = ReadThreadInterruptions();
-  ++runFrames_;
   fps_ = fps;
+  frame_.cpuSeconds = frameSeconds;
+  frame_.wallSeconds = wallSeconds;
+  frame_.stateAfter = CurrentGameStateName();
+  frame_.pageFaults = interruptions.pageFaults - interruptionsBefore_.pageFaults;
+  frame_.preemptions = interruptions.preemptions - interruptionsBefore_.preemptions;
+  // Counted on the scene the frame began in, unless the frame built another (which may stand where it stood).
+  if (const engine::Scene* scene = world.scenes().active(); !loadedScene && scene && scene == sceneBefore_) {
+    frame_.objectsCreated = scene->objectsCreated() - createdBefore_;
+    frame_.objectsDestroyed = scene->objectsDestroyed() - destroyedBefore_;
+  }
+  if (settings_.frameLog) LogFrame(!playing ? "other" : loadedScene ? "load" : "play");
+  ++runFrames_;
   if (playing && !wasPlaying_) level_ = LevelTiming{};
   if (playing) {
     ++level_.frames;
@@ -83,16 +108,6 @@ void AutoplayMeter::EndFrame(engine::Engine& world, bool playing, bool loadedSce
       level_.loadFrameSeconds = std::max(level_.loadFrameSeconds, frameSeconds);
     } else {
       level_.busiestWallSeconds = std::max(level_.busiestWallSeconds, wallSeconds);
-      frame_.cpuSeconds = frameSeconds;
-      frame_.wallSeconds = wallSeconds;
-      frame_.stateAfter = CurrentGameStateName();
-      frame_.pageFaults = interruptions.pageFaults - interruptionsBefore_.pageFaults;
-      frame_.preemptions = interruptions.preemptions - interruptionsBefore_.preemptions;
-      // Counted on the scene the frame began in; a frame of play builds no other.
-      if (const engine::Scene* scene = world.scenes().active(); scene && scene == sceneBefore_) {
-        frame_.objectsCreated = scene->objectsCreated() - createdBefore_;
-        frame_.objectsDestroyed = scene->objectsDestroyed() - destroyedBefore_;
-      }
       if (frameSeconds > level_.busiestFrameSeconds) {
         level_.busiestFrameSeconds = frameSeconds;
         level_.busiest = frame_;

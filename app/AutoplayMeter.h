@@ -36,6 +36,9 @@ struct AutoplayMeasure {
   int lateLevel = 100;
   // How many of the run's busiest frames of play the closing lines name.
   size_t busiestNamed = 5;
+  // When given, every frame of the run gets a line here (the first line names the columns), so that a tool
+  // that counts each frame's instructions from outside can say what its costliest frames did.
+  std::FILE* frameLog = nullptr;
 };
 
 // One frame as the measuring mode names it.
@@ -85,6 +88,7 @@ class AutoplayMeter : public engine::FrameProbe {
     FrameMoment busiest;
   };
   void EndLevel(int fps);
+  void LogFrame(const char* kind) const;
   void KeepAmongBusiest(const FrameMoment& moment);
 
   AutoplayMeasure settings_;

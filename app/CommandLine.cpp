@@ -84,6 +84,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::st
       "With --autoplay: fail (exit 1) when a level is still played this many seconds after its tap (> 0)");
   cli.add_flag("--measure", o.measure,
                "With --autoplay: print each level's simulation speed, busiest frame and memory (stderr)");
+  cli.add_option("--frame-log", o.frameLogPath,
+                 "With --measure: every frame of the run, a line each, written to this file (see the first line)");
   cli.add_flag("--measure-startup", o.measureStartup,
                "Print the time from program start to the first presented frame, then exit");
   cli.add_flag("--measure-frames", o.measureFrames,
@@ -139,6 +141,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const std::function<std::st
     o.levelLimit = levelLimit;
   }
   if (o.measure && !o.autoplay) return bad("--measure times the autopilot's levels, so it needs --autoplay");
+  if (!o.frameLogPath.empty() && !o.measure) return bad("--frame-log is written by --measure, so it needs --measure");
   if (o.autoplay && !o.inputPath.empty())
     return bad("--autoplay and --input both drive the finger; give one of them");
   if (!screen.empty()) {

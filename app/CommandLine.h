@@ -27,6 +27,8 @@ struct Options {
   std::optional<double> levelLimit;
   // With autoplay: per level, the simulation speed, the busiest frame and the memory, on stderr.
   bool measure = false;
+  // With measure: every frame of the run, a line each, written to this file.
+  std::string frameLogPath;
   // Print the time from program start to the first presented frame, then exit (windowed runs).
   bool measureStartup = false;
   // At the end of a windowed run, print the most draw calls of a frame and the median and longest frame work.

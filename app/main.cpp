@@ -114,7 +114,8 @@ int main(int argc, char* argv[]) {
   const app::Options& options = parsed.options;
 
   for (const auto& [path, option] : {std::pair{options.savePath, "--save"}, std::pair{options.eventsPath, "--events"},
-                                     std::pair{options.labelBoxesPath, "--label-boxes"}})
+                                     std::pair{options.labelBoxesPath, "--label-boxes"},
+                                     std::pair{options.frameLogPath, "--frame-log"}})
     if (const std::string problem = app::CheckWritableFilePath(path, option); !problem.empty()) {
       std::cerr << "fistline: " << problem << "\n";
       return 2;
@@ -168,6 +169,15 @@ int main(int argc, char* argv[]) {
       return 2;
     }
     std::fclose(probe);
+  }
+  // Opened before anything opens the save file, like the label log: a refused start touches none.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog(nullptr, &std::fclose);
+  if (!options.frameLogPath.empty()) {
+    frameLog.reset(std::fopen(options.frameLogPath.c_str(), "w"));
+    if (!frameLog) {
+      std::cerr << "fistline: cannot open the --frame-log file '" << options.frameLogPath << "' for writing\n";
+      return 2;
+    }
   }
   if (options.measureStartup && !windowed) {
     std::cerr << "fistline: --measure-startup times the first presented frame, so it needs a window (a display, "
@@ -245,7 +255,8 @@ int main(int argc, char* argv[]) {
   std::optional<app::AutoplayResult> autoplay;
   if (options.autoplay) {
     app::Autopilot pilot(options.levels, options.levelLimit);
-    const app::AutoplayMeasure measure;
+    app::AutoplayMeasure measure;
+    measure.frameLog = frameLog.get();
     autoplay = app::RunAutoplay(world, pilot, options.seconds, gStop, options.measure ? &measure : nullptr);
     if (const std::optional<int> stalled = pilot.stalledLevel()) {
       std::cerr << "fistline: level " << *stalled << " was still being played " << *options.levelLimit

@@ -8,8 +8,11 @@
 # An ordinary frame one second earlier is measured the same way beside it, for scale. The load (uptime) is
 # printed before and after.
 #
-#   bench/frame_outside.sh [BUILD_DIR] [ROUNDS] [LEVELS] [SEED] [BEFORE_DIR]
+#   bench/frame_outside.sh [BUILD_DIR] [ROUNDS] [LEVELS] [SEED] [BEFORE_DIR] [FRAME]
 #     default build/release, 10 rounds, the busiest frame of a 5-level run of seed 3
+#
+# FRAME: replay that frame of the run instead (say the costliest by instructions, which
+# bench/frame_instructions.py names: the clock's choice moves with the machine's pauses).
 #
 # BEFORE_DIR: another build (older code, say); its frame_outside joins the same turns, replaying the same frame
 # (the run must reach the same moment there: the game's behaviour is the same, only its cost moved), and its
@@ -22,6 +25,7 @@ rounds=${2:-10}
 levels=${3:-5}
 seed=${4:-3}
 before=${5:-}
+chosen=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 assets="$here/../assets"
 game="$build/app/fistline"
@@ -35,6 +39,12 @@ trap 'rm -rf "$tmp"' EXIT
 load() { uptime | sed 's/.*load average: //'; }
 
 echo "load before: $(load)"
+if [ -n "$chosen" ]; then
+  frame=$chosen
+  level=$("$prog" "$assets" "$seed" "$frame" 0 2>&1 >/dev/null | sed -n 's/^frame_outside: frame [0-9]* at level \([0-9]*\) .*/\1/p')
+  [ -n "$level" ] || { echo "frame_outside.sh: the replay does not reach frame $frame"; exit 1; }
+  echo "the frame chosen: frame $frame of the run, at level $level"
+else
 # The frame to replay: the one --measure names among the run's busiest most often over three runs (on a shared
 # machine a single run's busiest is often an ordinary frame the system interrupted).
 for _ in 1 2 3; do
@@ -56,6 +66,7 @@ level=$(sed -n 's/.* at level \([0-9]*\), frame.*/\1/p' <<<"$named")
 if [ -z "$frame" ] || [ -z "$level" ]; then echo "frame_outside.sh: no busiest frame in the --measure output"; exit 1; fi
 echo "the busiest frame of play of $levels levels, seed $seed, by the program's own clock (named among the five"
 echo "busiest in $named)"
+fi
 ordinary=$((frame - 30))
 
 # The replays must reach the moment --measure named.

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 const std::string& Component::name() const { return object_->name(); }
 
@@ -24,6 +23,8 @@ void Component::SetEnabled(bool value) {
     object_->scene().DisableComponent(*this);
   }
 }
+
+void Component::SkipUpdates(bool skip) { object_->scene().SkipUpdates(*this, skip); }
 
 bool Component::CompareTag(const std::string& tag) const { return object_->CompareTag(tag); }
 

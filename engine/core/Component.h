@@ -23,7 +23,7 @@ class Component : public Object {
   ~Component() override = default;
 
   SceneObject& gameObject() const { return *object_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   Scene& scene() const;
   const std::string& name() const;
 
@@ -79,6 +79,12 @@ class Component : public Object {
   T* GetComponentInParent() const;
   bool CompareTag(const std::string& tag) const;
 
+ protected:
+  // While set, the scene's Update pass passes this component by without reading it; it keeps its place in the
+  // order for when it is cleared. For a component whose Update has nothing to do for a while (an idle particle
+  // system), which clears it as soon as it has work again.
+  void SkipUpdates(bool skip);
+
  private:
   void NoteEmpty(Hook hook) { emptyHooks_ |= static_cast<uint8_t>(hook); }
 
@@ -86,6 +92,9 @@ class Component : public Object {
   friend class Scene;
   friend class RoutineRunner;
   SceneObject* object_ = nullptr;
+  // The object's Transform, fixed for the object's life: asked for on every move and every layout check, and
+  // read here it is one load instead of a call and two.
+  Transform* transform_ = nullptr;
   bool enabled_ = true;
   // Whether the component stands enabled and active right now (OnEnable called, OnDisable not yet).
   bool live_ = false;

@@ -6,18 +6,15 @@
 namespace engine::detail {
 
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  uint32_t nextFree = 0;
-};
 struct Table {
-  std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is the empty reference
+  std::vector<HandleTable::Slot> slots = std::vector<HandleTable::Slot>(1);  // slot 0 is the empty reference
   uint32_t freeHead = 0;
 };
+// Never destroyed: objects that outlive static destruction still find their slots (and the inline lookup its
+// storage).
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 }  // namespace
 
@@ -30,6 +27,8 @@ uint32_t HandleTable::Acquire(Object* object, uint32_t& generationOut) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    slots_ = t.slots.data();
+    slotCount_ = static_cast<uint32_t>(t.slots.size());
   }
   Slot& s = t.slots[index];
   s.object = object;
@@ -45,13 +44,6 @@ void HandleTable::Release(uint32_t index) {
   ++s.generation;
   s.nextFree = t.freeHead;
   t.freeHead = index;
-}
-
-Object* HandleTable::Resolve(uint32_t index, uint32_t generation) noexcept {
-  const Table& t = TheTable();
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace engine::detail

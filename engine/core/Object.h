@@ -14,10 +14,26 @@ class Object;
 
 namespace detail {
 // Slot table: a Ref stores (index, generation); the slot's generation moves on when its object dies.
+// Every Ref read resolves through it (tens of thousands a frame on a dense track), so the lookup is inline.
 struct HandleTable {
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;
+  };
   static uint32_t Acquire(Object* object, uint32_t& generationOut);
   static void Release(uint32_t index);
-  static Object* Resolve(uint32_t index, uint32_t generation) noexcept;
+  static Object* Resolve(uint32_t index, uint32_t generation) noexcept {
+    // Slot 0, the empty reference, is made with the first handle; before that every index is out of range.
+    if (index >= slotCount_) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.object : nullptr;
+  }
+
+ private:
+  // The table's storage, as its vector last left it (no vector call on the way to a slot).
+  static inline Slot* slots_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
 };
 }  // namespace detail
 

@@ -63,6 +63,7 @@ void Scene::RegisterComponent(Component& c) {
     if (!c.KnownEmpty(kListedHooks[k])) {
       c.hookIndex_[k] = static_cast<uint32_t>(hookLists_[k].size());
       hookLists_[k].push_back(&c);
+      hookSkipped_[k].push_back(0);
     }
   if (buildDepth_ > 0) {
     pendingWake_.emplace_back(&c);
@@ -273,8 +274,10 @@ void Scene::RunStarts() {
 // during the pass wait for the next one; destroyed ones are nulled (never erased) until the end of frame.
 #define FISTLINE_DISPATCH(LIST, HOOK)                                                   \
   const std::vector<Component*>& list = hookLists_[LIST];                               \
+  const std::vector<uint8_t>& skipped = hookSkipped_[LIST];                             \
   const size_t n = list.size();                                                         \
   for (size_t i = 0; i < n; ++i) {                                                      \
+    if (skipped[i]) continue;                                                           \
     Component* c = list[i];                                                             \
     if (c && c->live_ && c->started_ && !c->KnownEmpty(Component::Hook::HOOK)) c->HOOK(); \
   }
@@ -323,6 +326,13 @@ void Scene::EndFrame(double scaledNow) {
   componentGraveyard_.clear();
 }
 
+void Scene::SkipUpdates(Component& c, bool skip) {
+  constexpr size_t kUpdates = 1;
+  const uint32_t at = c.hookIndex_[kUpdates];
+  if (at == Component::kNotListed || at >= hookLists_[kUpdates].size() || hookLists_[kUpdates][at] != &c) return;
+  hookSkipped_[kUpdates][at] = skip ? 1 : 0;
+}
+
 void Scene::DropFromHookLists(Component& c) {
   for (size_t k = 0; k < kHookLists; ++k) {
     uint32_t& at = c.hookIndex_[k];
@@ -342,13 +352,16 @@ void Scene::CompactLists() {
   components_.resize(out);
   for (size_t k = 0; k < kHookLists; ++k) {
     std::vector<Component*>& list = hookLists_[k];
+    std::vector<uint8_t>& skipped = hookSkipped_[k];
     size_t kept = 0;
-    for (Component* c : list)
-      if (c) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
         c->hookIndex_[k] = static_cast<uint32_t>(kept);
+        skipped[kept] = skipped[i];
         list[kept++] = c;
       }
     list.resize(kept);
+    skipped.resize(kept);
   }
   size_t objOut = 0;
   for (auto& o : objects_)

@@ -81,6 +81,7 @@ class Scene {
   friend class SceneObject;
   friend class Component;
   void RegisterComponent(Component& component);
+  void SkipUpdates(Component& component, bool skip);
   void Wake(SceneObject& object);  // Awake/OnEnable for components of an object that became active
   void Sleep(SceneObject& object);
   void EnableComponent(Component& c);
@@ -103,6 +104,9 @@ class Scene {
   // tens of thousands of them.
   static constexpr size_t kHookLists = 3;
   std::vector<Component*> hookLists_[kHookLists];
+  // Beside each list: entries whose component stepped out of the pass for now (Component::SkipUpdates). Read
+  // instead of the component, so that the thousands of idle particle systems of a dense level cost a byte each.
+  std::vector<uint8_t> hookSkipped_[kHookLists];
   // Null entries left by destroys. The lists close their gaps only once they make up a good part of them,
   // so a level that destroys something every frame does not walk all of its objects every frame.
   size_t holes_ = 0;

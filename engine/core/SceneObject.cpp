@@ -9,6 +9,7 @@ namespace engine {
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform->object_ = this;
+  transform->transform_ = transform.get();
   transform->isTransform_ = true;
   transform->awoken_ = true;
   transform_ = transform.get();
@@ -34,6 +35,7 @@ void SceneObject::NoteLeaving(const Component& c) {
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.transform_ = transform_;
   components_.push_back(std::move(component));
   BumpStructureVersion();
   transform_->NoteStructureChanged();

@@ -21,7 +21,11 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+  Simulate(Time::deltaTime());
+  // Nothing to step until it plays again (a dense track holds thousands of effects waiting for their hit).
+  if (!IsAlive()) SkipUpdates(true);
+}
 
 std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
   if (!withChildren) return {this};
@@ -30,6 +34,7 @@ std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
 
 void ParticleSystem::Play(bool withChildren) {
   for (ParticleSystem* ps : Targets(withChildren)) {
+    ps->SkipUpdates(false);
     if (ps->playing_) continue;
     ps->playing_ = true;
     ps->emitting_ = true;

@@ -21,6 +21,10 @@ void TrackObjectMotion::SetUp() {
   isSlide = true;
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
+  // Room for the whole path and the end marker EnterBuff appends: a finish zone sets up twenty cubes in one
+  // frame, and growing two vectors point by point took half a dozen allocations each.
+  buffTransforms.reserve(buffTransforms.size() + gm->buffPositions.size() + 1);
+  buffRotation.reserve(buffRotation.size() + gm->buffPositions.size());
   for (size_t i = 0; i < gm->buffPositions.size(); ++i) {
     // A path point that has gone is skipped rather than flown to; a point without an angle flies level.
     SceneObject* point = gm->buffPositions[i].get();

@@ -68,24 +68,38 @@ double NumberAfter(const std::string& line, const std::string& before) {
   return at == std::string::npos ? -1 : std::strtod(line.c_str() + at + before.size(), nullptr);
 }
 
+// A stream into memory, read back as text once closed.
+struct MemoryStream {
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* file = open_memstream(&buffer, &size);
+  std::string Close() {
+    std::fclose(file);
+    file = nullptr;
+    std::string text(buffer, size);
+    std::free(buffer);
+    buffer = nullptr;
+    return text;
+  }
+  ~MemoryStream() {
+    if (file) Close();
+  }
+};
+
 // One level played by the autopilot with the meter on: the level's busiest frame is the one the closing
 // lines put first, and each named frame says where in the run and in the level it fell.
 TEST(AutoplayMeter, NamesTheBusiestFramesOfPlay) {
   LevelFlow f;
   f.Launch();
   app::Autopilot pilot(1);
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  ASSERT_NE(out, nullptr);
+  MemoryStream out;
+  ASSERT_NE(out.file, nullptr);
   app::AutoplayMeasure measure;
-  measure.out = out;
+  measure.out = out.file;
   measure.busiestNamed = 3;
   std::atomic<bool> stop{false};
   const app::AutoplayResult result = app::RunAutoplay(f.tw.world(), pilot, std::nullopt, stop, &measure);
-  std::fclose(out);
-  const std::string text(buffer, size);
-  std::free(buffer);
+  const std::string text = out.Close();
   EXPECT_EQ(f.tw.world().frameProbe, nullptr) << "the meter is gone with the loop";
 
   std::vector<std::string> levelLines, namedLines;
@@ -131,6 +145,51 @@ TEST(AutoplayMeter, NamesTheBusiestFramesOfPlay) {
       EXPECT_NE(namedLines[0].find(line.substr(levelNamed.size())), std::string::npos) << line;
     }
   EXPECT_TRUE(found) << text;
+}
+
+// The frame log has a line for every frame of the run, in order, each frame of play counted from the tap, and
+// the frame the closing lines name as the busiest is one of play there.
+TEST(AutoplayMeter, LogsEveryFrameOfTheRun) {
+  LevelFlow f;
+  f.Launch();
+  app::Autopilot pilot(1);
+  MemoryStream out, log;
+  ASSERT_NE(out.file, nullptr);
+  ASSERT_NE(log.file, nullptr);
+  app::AutoplayMeasure measure;
+  measure.out = out.file;
+  measure.frameLog = log.file;
+  measure.busiestNamed = 1;
+  std::atomic<bool> stop{false};
+  const app::AutoplayResult result = app::RunAutoplay(f.tw.world(), pilot, std::nullopt, stop, &measure);
+  const std::string text = out.Close(), logText = log.Close();
+
+  const std::vector<std::string> lines = Lines(logText);
+  ASSERT_EQ(lines.size(), result.frames + 1) << "a header, then a line a frame";
+  EXPECT_EQ(lines[0].rfind("run_frame kind level level_frame ", 0), 0u) << lines[0];
+  unsigned long long busiest = 0;
+  const size_t at = text.find("measure: busiest frame 1: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_EQ(std::sscanf(text.c_str() + text.find(", frame ", at), ", frame %llu of the run", &busiest), 1) << text;
+  uint64_t played = 0, loads = 0;
+  std::string busiestKind;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    unsigned long long runFrame = 0, levelFrame = 0;
+    char kind[8] = {};
+    int level = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%llu %7s %d %llu", &runFrame, kind, &level, &levelFrame), 4) << lines[i];
+    EXPECT_EQ(runFrame, i - 1) << lines[i];
+    const std::string k = kind;
+    ASSERT_TRUE(k == "play" || k == "load" || k == "other") << lines[i];
+    if (k == "other") continue;
+    EXPECT_EQ(level, 1) << lines[i];
+    EXPECT_EQ(levelFrame, played + loads) << "frames of play counted from the tap: " << lines[i];
+    (k == "play" ? played : loads) += 1;
+    if (runFrame == busiest) busiestKind = k;
+  }
+  EXPECT_GT(played, 0u);
+  EXPECT_EQ(loads, 1u) << "the frame that builds the next level's scene";
+  EXPECT_EQ(busiestKind, "play");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using testing_support::TestWorld;
@@ -144,6 +146,48 @@ TEST(EmptyHooks, OverriddenFixedUpdateGetsEveryStepOfALongFrame) {
   EXPECT_FALSE(steps.KnownEmpty(Hook::FixedUpdate));
   tw.Frame(0.04);
   EXPECT_EQ(counts.fixedUpdate, 7);
+}
+
+// Logs its Updates by name; skips them on request, as an idle particle system does.
+class Napping : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void Update() override { log->push_back(id); }
+  void Nap(bool value) { SkipUpdates(value); }
+};
+
+// A component that skips its Updates gets none and reads nothing meanwhile, and once it takes them again it has
+// its old place in the order, also after the lists closed the gaps of many destroyed neighbours.
+TEST(EmptyHooks, SkippedUpdatesKeepTheComponentsPlaceInTheOrder) {
+  TestWorld tw;
+  tw.EmptyScene();
+  std::vector<std::string> log;
+  auto add = [&](const std::string& id) -> Napping& {
+    auto& n = tw.scene().CreateObject(id).AddComponent<Napping>();
+    n.log = &log;
+    n.id = id;
+    return n;
+  };
+  add("a");
+  Napping& b = add("b");
+  std::vector<SceneObject*> doomed;
+  for (int i = 0; i < 200; ++i) doomed.push_back(&add("gone").gameObject());
+  Napping& c = add("c");
+  tw.Frame(0.02);
+  log.clear();
+
+  b.Nap(true);
+  c.Nap(true);
+  for (SceneObject* o : doomed) Destroy(*o);
+  tw.Frame(0.02);  // the gone ones still ran; their destroys at its end close the gaps
+  tw.Frame(0.02);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "b") + std::count(log.begin(), log.end(), "c"), 0);
+  log.clear();
+  c.Nap(false);
+  b.Nap(false);
+  tw.Frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 }  // namespace

@@ -44,6 +44,33 @@ TEST(ParticleSystem, StopsPlayingOnceTheDurationHasElapsedAndEveryParticleDied) 
   EXPECT_FALSE(ps.IsAlive());
 }
 
+// A finished one-shot rests (the frame loop leaves it out while it has nothing to step) and comes back in
+// full when played again: its burst, its rate and its particles' flight.
+TEST(ParticleSystem, AFinishedSystemPlaysAgainInFull) {
+  TestWorld tw;
+  tw.EmptyScene();
+  auto& ps = MakeSystem(tw);
+  ps.loop = false;
+  ps.duration = 0.5f;
+  ps.startLifetime = 0.25f;
+  ps.startSpeed = 4.f;
+  ps.emissionRate = 0.f;
+  ps.burstCount = 3;
+  tw.Frames(4, kStep);  // never played: nothing to do
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ps.Play();
+    EXPECT_EQ(ps.particleCount(), 3u);
+    tw.Frames(2, kStep);
+    ASSERT_EQ(ps.particleCount(), 3u);
+    EXPECT_FLOAT_EQ(ps.particles()[0].age, 0.125f);
+    EXPECT_FLOAT_EQ(glm::length(ps.particles()[0].position), 0.5f) << "flies at its start speed";
+    tw.Frames(10, kStep);  // past its duration and its particles' lifetime
+    EXPECT_FALSE(ps.IsAlive());
+    tw.Frames(4, kStep);
+  }
+}
+
 TEST(ParticleSystem, EmitsTheRateOverItsDurationAndTheBurstAtItsStart) {
   struct Case {
     float rate;
