@@ -172,7 +172,7 @@ std::unique_ptr<btCollisionShape> BulletBodies::BuildShape(const ColliderShape& 
 // Takes a collider out of its current representation (its shape object stays with it).
 void BulletBodies::Detach(ColliderEntry& e) {
   reg_.colliderSlots[e.slot].valid = false;
-  ++reg_.attachSerial;
+  reg_.NoteAttachChange(e);
   if (e.body) reg_.bodySlots[e.body->slot].simple = false;
   if (e.role == Role::Trigger) EraseById(reg_.triggers, e);
   if (e.object) {
@@ -197,7 +197,7 @@ void BulletBodies::Detach(ColliderEntry& e) {
 
 void BulletBodies::Attach(ColliderEntry& e, Role role, BodyEntry* body) {
   reg_.colliderSlots[e.slot].valid = false;
-  ++reg_.attachSerial;
+  reg_.NoteAttachChange(e);
   e.role = role;
   e.body = body;
   e.hearsEpoch = 0;  // who hears it may change with its body

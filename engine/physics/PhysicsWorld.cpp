@@ -131,7 +131,6 @@ void PhysicsWorld::Remove(detail::ColliderLink& link) {
   ColliderEntry* e = link.entry;
   if (!e) return;
   detail::Registry& r = impl_->registry;
-  detail::NoteAttachChange(r, *e);
   impl_->bodies.Detach(*e);
   e->btShape.reset();
   e->dead = true;
@@ -173,10 +172,7 @@ void PhysicsWorld::Remove(detail::BodyState& state) {
   detail::Registry& r = impl_->registry;
   impl_->bodies.TakeOutOfWorld(*b);
   // Its colliders become static (or join an outer body) at the next sync.
-  while (!b->members.empty()) {
-    detail::NoteAttachChange(r, *b->members.back());
-    impl_->bodies.Detach(*b->members.back());
-  }
+  while (!b->members.empty()) impl_->bodies.Detach(*b->members.back());
   if (auto it = r.bodyByTransform.find(b->transform); it != r.bodyByTransform.end() && it->second == b)
     r.bodyByTransform.erase(it);
   b->dead = true;

@@ -36,6 +36,13 @@ void FollowTransform(BodySlot& slot, uint64_t version) {
   slot.poseVersion = version;
 }
 
+// A body that fell out of the world waits there, dynamic and unmoved by code, for no more than this look:
+// the piles that dropped off the track's end hold hundreds.
+bool StaysFallen(const BodySlot& slot) {
+  const BodyEntry& b = *slot.entry;
+  return b.fellOut && !b.state->isKinematic && slot.transform->version() == slot.poseVersion;
+}
+
 }  // namespace
 
 void TransformSync::Compact() {
@@ -64,14 +71,12 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   const ColliderShape shape = c.worldShape(scale);
   const bool shapeChanged = !e.btShape || !(shape == e.shape);
   if (role != e.role || body != e.body || shapeChanged) {
-    NoteAttachChange(reg_, e);
     bodies_.Detach(e);
     if (shapeChanged) {
       e.shape = shape;
       e.btShape = BulletBodies::BuildShape(shape);
       e.btShape->setUserPointer(&e);
     }
-    NoteAttachChange(reg_, e);
     bodies_.Attach(e, role, body);  // places its own object, if it has one
     e.poseDue = false;
   } else if ((e.role == Role::Trigger || e.role == Role::Static) && (!e.placed || version != e.poseVersion)) {
@@ -106,8 +111,9 @@ void TransformSync::SyncBody(BodySlot& slot) {
   const bool kinematic = s.isKinematic;
   bool rebuild = !b.built || b.partsDirty || kinematic != b.builtKinematic || (!kinematic && s.mass != b.builtMass);
   if (b.fellOut) {
-    if (!kinematic && version == slot.poseVersion) return;
-    b.fellOut = false;  // moved back by code, or made kinematic: it rejoins
+    // The sync passes over a fallen body that stays out (StaysFallen): this one was moved back by code, or
+    // made kinematic, and rejoins.
+    b.fellOut = false;
     rebuild = true;
   }
   if (rebuild) {
@@ -193,10 +199,7 @@ void TransformSync::Sync() {
   for (BodySlot& slot : reg_.bodySlots) {
     if (slot.dead) continue;
     if (!slot.simple) {
-      // A body that fell out of the world waits there, dynamic and unmoved by code, for no more than this
-      // look: the piles that dropped off the track's end hold hundreds.
-      const BodyEntry& b = *slot.entry;
-      if (b.fellOut && !b.state->isKinematic && slot.transform->version() == slot.poseVersion) continue;
+      if (StaysFallen(slot)) continue;
       SyncBody(slot);
       continue;
     }

@@ -19,13 +19,6 @@ inline const btTransform& PlacedPose(ColliderEntry& e) {
 }
 inline Vector3 PlacedCentre(const ColliderEntry& e) { return e.poseDue ? e.dueCentre : FromBt(e.pose.getOrigin()); }
 
-// Called before each BulletBodies::Attach or Detach of `e`: notes it for the trigger search. A list that
-// grows past the colliders there are (no search ran for long) is dropped: the search then walks them all.
-inline void NoteAttachChange(Registry& reg, ColliderEntry& e) {
-  if (reg.attachChanged.size() > reg.colliders.size()) reg.attachChanged.clear();
-  reg.attachChanged.push_back(&e);
-}
-
 class TransformSync {
  public:
   TransformSync(Registry& registry, BulletBodies& bodies) : reg_(registry), bodies_(bodies) {}

@@ -162,6 +162,15 @@ struct Registry {
   // own calls made, so the trigger search can update its list of solids by them alone; it empties the list.
   std::vector<ColliderEntry*> attachChanged;
 
+  // A collider takes or leaves a representation: the serial moves on and the collider is noted for the
+  // trigger search. A list that grows past the colliders there are (no search ran for long) is dropped: the
+  // search then walks them all.
+  void NoteAttachChange(ColliderEntry& e) {
+    ++attachSerial;
+    if (attachChanged.size() > colliders.size()) attachChanged.clear();
+    attachChanged.push_back(&e);
+  }
+
   uint64_t& PoseVersion(const BodyEntry& b) { return bodySlots[b.slot].poseVersion; }
   BodyEntry* FindBody(const Transform& t) const {
     for (const Transform* p = &t; p; p = p->parent())
