@@ -9,7 +9,8 @@
 #
 # Then the facade against raw Bullet (physics_bench, the two sides interleaved in one run, the ratio of their
 # medians at each size), and a 100-level autoplay of the shipped levels with --measure (the slowest level and
-# the busiest frame, timed inside the program). The machine's load (uptime) is printed before and after each
+# the busiest frame, timed inside the program), and each frame of play by its least time over five such runs
+# (bench/busiest_frame.py). The machine's load (uptime) is printed before and after each
 # part: on a shared machine the figures move with it.
 #
 #   bench/density.sh [BUILD_DIR] [ROUNDS] [BEFORE_GAME]     default build/release, 5 rounds
@@ -85,3 +86,9 @@ if [ -n "$before" ]; then
   echo
   autoplay "$before" "before ($before):"
 fi
+
+echo
+echo "== the busiest frame of play: each frame's least processor time over 5 runs of the 100 levels"
+load before
+python3 "$here/busiest_frame.py" "$game" --runs 5
+load after
