@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -30,14 +31,24 @@ enum class Role : uint8_t {
 
 struct BodyEntry;
 
-struct ColliderEntry {
+// Aligned to a cache line, with what the trigger search reads of every trigger at every step in the first
+// one: a dense track holds thousands of triggers, and the search's walk over them is bound by memory.
+struct alignas(64) ColliderEntry {
+  Role role = Role::None;
+  // A trigger the sync moved keeps its centre and rotation here, and `pose` is made from them only when
+  // read (PlacedPose in TransformSync.h): most triggers of a step are never looked at that closely.
+  bool poseDue = false;
+  // Who hears its pairs (TriggerListeners), and what that answer was worked out from.
+  uint8_t hears = 0;
+  uint8_t searchedHears = 0;  // the answer the last search went by
+  Vector3 dueCentre{0, 0, 0};
+  uint64_t hearsEpoch = 0;
+  BodyEntry* body = nullptr;  // the rigid body it belongs to (any role), null when static
+  ColliderShape shape{};
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, cached: it lives as long as the component
   ColliderLink* link = nullptr;          // the collider's registration, cleared when the world goes first
   uint64_t id = 0;  // registration serial: orders pairs and dispatch; a re-enabled collider gets a new one
-  Role role = Role::None;
-  BodyEntry* body = nullptr;  // the rigid body it belongs to (any role), null when static
-  ColliderShape shape{};
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // Static: in the stepped world; Trigger: in the ray world
   btTransform partLocal = btTransform::getIdentity();  // BodyPart: its pose in the body's frame
@@ -47,10 +58,6 @@ struct ColliderEntry {
   size_t slot = 0;           // its ColliderSlot
   // Triggers and static colliders: where the collider stands.
   btTransform pose = btTransform::getIdentity();
-  // A trigger the sync moved keeps its centre and rotation here, and `pose` is made from them only when
-  // read (PlacedPose in TransformSync.h): most triggers of a step are never looked at that closely.
-  bool poseDue = false;
-  Vector3 dueCentre{0, 0, 0};
   Quaternion dueRotation{1, 0, 0, 0};
   // The trigger search's view of it: the shape and box where the search placed it, the pose that was, the
   // search that placed it and the last search at which its place differed from the one before.
@@ -64,10 +71,6 @@ struct ColliderEntry {
   uint64_t movedAt = 0;
   uint64_t deafAt = 0;    // the last search that found it a trigger nobody hears
   uint64_t listedAt = 0;  // the last search that kept it in its sorted list of those
-  // Who hears its pairs (TriggerListeners), and what that answer was worked out from.
-  uint8_t hears = 0;
-  uint8_t searchedHears = 0;  // the answer the last search went by
-  uint64_t hearsEpoch = 0;
   uint64_t hearsLearned = ~uint64_t{0};
   uint64_t hearsOwnVersion = 0;
   const SceneObject* hearsBodyObject = nullptr;
@@ -75,6 +78,8 @@ struct ColliderEntry {
   bool placed = false;
   bool dead = false;
 };
+static_assert(offsetof(ColliderEntry, shape) + offsetof(ColliderShape, radius) + sizeof(float) <= 64,
+              "what the trigger search reads of every trigger fits its first cache line");
 
 struct BodyEntry {
   Rigidbody* rb = nullptr;
