@@ -2,7 +2,7 @@
 """The busiest frame of play of a seeded 100-level autoplay, by each frame's least processor time over
 several runs.
 
-  busiest_frame.py GAME[,BEFORE] [--runs N] [--levels L] [--seed S] [--cpus LIST] [--top K]
+  busiest_frame.py GAME[,BEFORE] [--runs N] [--levels L] [--seed S] [--cpus LIST] [--top K] [--assets DIR]
 
 A seeded run plays the same frames every time (the run counts frames, not the clock), so frame k of one run
 is frame k of the next. One run's busiest frame by the processor clock is a different frame each time: the
@@ -25,7 +25,7 @@ def one_run(game, folder, args, index):
     log = os.path.join(folder, f"frames-{index}.txt")
     save = os.path.join(folder, f"save-{index}.db")
     command = ["taskset", "-c", args.cpus, game, "--headless", "--autoplay", "--levels", str(args.levels),
-               "--seed", str(args.seed), "--measure", "--frame-log", log, "--save", save,
+               "--seed", str(args.seed), "--assets", args.assets, "--measure", "--frame-log", log, "--save", save,
                "--events", os.path.join(folder, f"events-{index}.jsonl")]
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
@@ -71,6 +71,8 @@ def main():
     ap.add_argument("--seed", type=int, default=3)
     ap.add_argument("--cpus", help="cores to pin each run to (default: the last two this process may use)")
     ap.add_argument("--top", type=int, default=5)
+    ap.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"),
+                    help="the assets folder (default: the checkout's)")
     args = ap.parse_args()
     if args.runs < 1 or args.levels < 1 or args.top < 1:
         sys.exit("busiest_frame.py: --runs, --levels and --top must be at least 1")

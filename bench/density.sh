@@ -90,5 +90,5 @@ fi
 echo
 echo "== the busiest frame of play: each frame's least processor time over 5 runs of the 100 levels"
 load before
-python3 "$here/busiest_frame.py" "$game" --runs 5
+python3 "$here/busiest_frame.py" "$game${before:+,$before}" --runs 5 --assets "$assets"
 load after
