@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <string>
 
 namespace engine {
 namespace {
@@ -45,6 +46,9 @@ WalCheckpointer::WalCheckpointer(const std::filesystem::path& path) {
   // A connection learns that the file runs with a log when it first reads it; until then a checkpoint through
   // it would do nothing.
   sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  // Its one write (RestartLog) needs the log's header flushed, which starting over does anyway, not a second
+  // flush at its commit: the game's connection commits the same way.
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -85,6 +89,34 @@ void WalCheckpointer::Drain() {
   done_.wait(lock, [this] { return completed_ >= requested_ || !db_; });
 }
 
+void WalCheckpointer::RestartLog() {
+  {
+    std::lock_guard hold(mutex_);
+    if (held_) return;  // the store copies the log itself, and its next write starts the log over
+    copying_ = true;
+  }
+  // No busy wait on this connection: while the game writes, the write lock is its.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* read = nullptr;
+    bool same = false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW) {
+      const std::string set = "PRAGMA user_version=" + std::to_string(sqlite3_column_int(read, 0));
+      sqlite3_finalize(read);
+      read = nullptr;
+      same = sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_finalize(read);
+    if (!same || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  {
+    std::lock_guard hold(mutex_);
+    copying_ = false;
+  }
+  idle_.notify_all();
+}
+
 void WalCheckpointer::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -110,6 +142,10 @@ void WalCheckpointer::Run() {
           copying_ = false;
         }
         idle_.notify_all();
+        if (rc == SQLITE_OK && logFrames > 0 && copiedFrames >= logFrames) {
+          RestartLog();
+          break;
+        }
         if (rc != SQLITE_BUSY && (rc != SQLITE_OK || copiedFrames >= logFrames)) break;
         std::this_thread::sleep_for(kPauseBetweenAttempts);
       }

@@ -6,6 +6,10 @@
 // Checkpoints are passive: they never wait for, nor block, the game's own connection, which keeps writing
 // to the log meanwhile. A checkpoint that cannot finish (the file busy, a disk error) leaves the log as it
 // is, and the next request tries again; the data is safe in the log either way.
+//
+// A log copied back whole starts over at the next write, and starting over flushes the log's new header to
+// the disk first, so that a power cut can never mix old pages with new. Left to the game's next write, that
+// flush would land in the middle of a frame; the thread starts the log over itself (RestartLog).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +45,10 @@ class WalCheckpointer {
 
  private:
   void Run();
+  // Right after a checkpoint that copied the whole log: a write that changes nothing (the database header's
+  // user version, set to what it holds) starts the log over on this connection. It gives way at once to a
+  // write of the game's, whose commit then starts the log over as before.
+  void RestartLog();
   bool StopRequested();
   // Returns once no write has been noted for a short while (true), or when the thread is to stop (false).
   bool WaitForPause();

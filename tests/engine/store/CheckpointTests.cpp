@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -109,6 +110,35 @@ TEST(SaveFileCheckpointTest, WritesBackToBackKeepTheLogShort) {
   }
   KeyValueStore reopened(dir / "save.db");
   for (int k = 0; k < 8; ++k) EXPECT_EQ(reopened.GetInt("key" + std::to_string(k), -1), kWrites - 8 + k);
+}
+
+// How many times the log has started over: its header's checkpoint counter (bytes 12 to 15, big-endian),
+// which each start rewrites.
+uint32_t LogStarts(const TempDir& dir) {
+  std::ifstream wal(dir / "save.db-wal", std::ios::binary);
+  unsigned char header[16] = {};
+  if (!wal.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  return uint32_t{header[12]} << 24 | uint32_t{header[13]} << 16 | uint32_t{header[14]} << 8 | header[15];
+}
+
+// Starting the log over flushes its header to the disk. The store's own thread does it right after it has
+// copied the log back, so the game's next write (a pickup, in the middle of a frame) only adds its page.
+TEST(SaveFileCheckpointTest, TheLogStartsOverOnTheStoresThreadNotInTheGamesNextWrite) {
+  TempDir dir;
+  KeyValueStore store(dir / "save.db");
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(store.SetInt("key" + std::to_string(i), i));
+  ASSERT_EQ(LogStarts(dir), 0u) << "the first log is still the one the first write began";
+  // No write from here on: only the store's thread can start the log over (bounded, as above).
+  for (int attempt = 0; attempt < 2000 && LogStarts(dir) == 0; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(LogStarts(dir), 1u) << "copied back after the hundredth write, the log started over with no write of the game's";
+
+  ASSERT_TRUE(store.SetInt("after", 1));
+  EXPECT_EQ(LogStarts(dir), 1u) << "the game's write went on the log begun, without starting another";
+  // The write that started it changed nothing.
+  EXPECT_EQ(store.GetInt("after", -1), 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(store.GetInt("key" + std::to_string(i), -1), i);
+  EXPECT_EQ(ReadRows(dir / "save.db").size(), 101u);
 }
 
 TEST(SaveFileCheckpointTest, AStoreWithoutAFileHasNoLogToCopy) {
