@@ -47,8 +47,10 @@ WalCheckpointer::WalCheckpointer(const std::filesystem::path& path) {
   // it would do nothing.
   sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   // Its one write (RestartLog) needs the log's header flushed, which starting over does anyway, not a second
-  // flush at its commit: the game's connection commits the same way.
+  // flush at its commit: the game's connection commits the same way. The text that write sets for a moment
+  // is no kind the table allows, and never committed.
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -89,26 +91,54 @@ void WalCheckpointer::Drain() {
   done_.wait(lock, [this] { return completed_ >= requested_ || !db_; });
 }
 
+// SQLite writes a page only when its bytes change, and the file must end byte for byte as it would have
+// (the database header's page is out: writing it moves the file's change counter). So the first row's kind
+// is set to another text of its length and back, inside one transaction: its page goes into the log exactly
+// as it was, and nobody ever reads the other text.
+bool WalCheckpointer::TouchFirstRow() {
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  bool done = false;
+  if (sqlite3_prepare_v2(db_, "SELECT rowid, kind FROM prefs ORDER BY rowid LIMIT 1", -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW &&
+      sqlite3_prepare_v2(db_, "UPDATE prefs SET kind = ?1 WHERE rowid = ?2", -1, &write, nullptr) == SQLITE_OK) {
+    const sqlite3_int64 rowid = sqlite3_column_int64(read, 0);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read, 1));
+    const std::string kind = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(read, 1))) : "";
+    // One byte changed for one of its kind (a single-byte character stays one byte), so the row keeps its
+    // length and SQLite overwrites it in place both times.
+    if (!kind.empty() && static_cast<unsigned char>(kind[0]) < 0x80) {
+      std::string other = kind;
+      other[0] = kind[0] == 'x' ? 'y' : 'x';
+      done = true;
+      const std::string* const values[] = {&other, &kind};
+      for (const std::string* value : values) {
+        sqlite3_bind_text(write, 1, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(write, 2, rowid);
+        done = done && sqlite3_step(write) == SQLITE_DONE;
+        sqlite3_reset(write);
+      }
+    }
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+  return done;
+}
+
 void WalCheckpointer::RestartLog() {
   {
     std::lock_guard hold(mutex_);
     if (held_) return;  // the store copies the log itself, and its next write starts the log over
     copying_ = true;
   }
-  // No busy wait on this connection: while the game writes, the write lock is its.
+  // No busy wait on this connection: while the game writes, the write lock is its, and this does nothing.
   if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* read = nullptr;
-    bool same = false;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
-        sqlite3_step(read) == SQLITE_ROW) {
-      const std::string set = "PRAGMA user_version=" + std::to_string(sqlite3_column_int(read, 0));
-      sqlite3_finalize(read);
-      read = nullptr;
-      same = sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    sqlite3_finalize(read);
-    if (!same || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (TouchFirstRow()) {
+      if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
   }
   {
     std::lock_guard hold(mutex_);

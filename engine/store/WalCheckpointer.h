@@ -45,10 +45,12 @@ class WalCheckpointer {
 
  private:
   void Run();
-  // Right after a checkpoint that copied the whole log: a write that changes nothing (the database header's
-  // user version, set to what it holds) starts the log over on this connection. It gives way at once to a
-  // write of the game's, whose commit then starts the log over as before.
+  // Right after a checkpoint that copied the whole log: a write that changes nothing (one row written back
+  // as it is) starts the log over on this connection. It gives way at once to a write of the game's, whose
+  // commit then starts the log over as before; an empty store has no row to write, and the same.
   void RestartLog();
+  // Inside RestartLog's transaction; false when there was nothing to write.
+  bool TouchFirstRow();
   bool StopRequested();
   // Returns once no write has been noted for a short while (true), or when the thread is to stop (false).
   bool WaitForPause();
