@@ -252,6 +252,17 @@ void BulletBodies::Build(BodyEntry& b) {
   TakeOutOfWorld(b);
   BodyState& s = *b.state;
   const Transform& t = *b.transform;
+  if (s.isKinematic && b.parts.empty() && !b.body) {
+    // A kinematic body without solid shapes has nothing to simulate, and most never get any: every track
+    // object's triggers ride on one, and a dense track holds thousands. Its Bullet side is made the first
+    // time it has something to simulate, as it would have been set up then.
+    reg_.PoseVersion(b) = t.version();
+    b.partsDirty = false;
+    b.builtKinematic = true;
+    b.builtMass = s.mass;
+    b.built = true;
+    return;
+  }
   if (b.partsDirty || !b.compound) {
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
     for (ColliderEntry* part : b.parts) {
@@ -266,6 +277,9 @@ void BulletBodies::Build(BodyEntry& b) {
     b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, b.compound.get()));
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kTagBody);
+    // Made late (see above): it stands where its transform is, so that a kinematic body's first step in
+    // the world implies no motion from the origin.
+    if (b.built) b.body->setWorldTransform(ObjectPose(t));
   }
   btRigidBody& body = *b.body;
   const bool kinematic = s.isKinematic;

@@ -119,7 +119,7 @@ void TransformSync::SyncBody(BodySlot& slot) {
   if (rebuild) {
     bodies_.Build(b);
   } else if (version != slot.poseVersion) {
-    FollowTransform(*b.body, kinematic, t);
+    if (b.body) FollowTransform(*b.body, kinematic, t);
     slot.poseVersion = version;
   }
   bool partsOnOwnTransform = true;
@@ -132,14 +132,20 @@ void TransformSync::SyncBody(BodySlot& slot) {
     for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
       if (b.compound->getChildShape(i) == part->btShape.get()) b.compound->updateChildTransform(i, local);
   }
+  // A body not made yet has no velocity to keep: the one it is made with is at rest, as a kinematic body let
+  // loose starts.
   if (s.velocitySet) {
-    b.body->setLinearVelocity(ToBt(s.velocity));
-    b.body->activate(true);
+    if (b.body) {
+      b.body->setLinearVelocity(ToBt(s.velocity));
+      b.body->activate(true);
+    }
     s.velocitySet = false;
   }
   if (s.angularVelocitySet) {
-    b.body->setAngularVelocity(ToBt(s.angularVelocity));
-    b.body->activate(true);
+    if (b.body) {
+      b.body->setAngularVelocity(ToBt(s.angularVelocity));
+      b.body->activate(true);
+    }
     s.angularVelocitySet = false;
   }
   slot.body = b.body.get();
@@ -203,7 +209,8 @@ void TransformSync::Sync() {
       SyncBody(slot);
       continue;
     }
-    if (slot.syncedAt == syncSerial_) continue;
+    // A body with nothing to simulate has no Bullet side to follow its transform.
+    if (slot.syncedAt == syncSerial_ || !slot.body) continue;
     // Skipping an unmoved body is what keeps a large, mostly idle scene cheap.
     const uint64_t version = slot.transform->version();
     if (version != slot.poseVersion) FollowTransform(slot, version);

@@ -144,6 +144,38 @@ TEST(Bodies, KinematicFollowsItsTransformAndSwitchesToDynamicAndBack) {
   EXPECT_EQ(enemy.transform().position(), Vector3(0, 4, 0)) << "kinematic again: it holds where code put it";
 }
 
+// A kinematic body whose colliders are all triggers has nothing to simulate (every track object's), and its
+// Bullet side waits until it has: made then, it starts from where its object stands, not from the origin.
+TEST(Bodies, ATriggerOnlyKinematicBodyStartsWhereItStandsOnceItHasSomethingToSimulate) {
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& gate = Spawn(scene, "gate", {5, 0, 3});
+  auto& rb = Body(gate, true);
+  BoxCollider& box = Box(gate, {1, 1, 1}, true);
+  auto& crate = Spawn(scene, "crate", {5, 0, 4.05f});  // beside the gate, all but touching
+  Body(crate, false, false);
+  Box(crate);
+  Steps(tw, 5);
+
+  box.isTrigger = false;  // solid, still kinematic
+  Steps(tw, 1);
+  EXPECT_LT(glm::length(rb.velocity()), 1e-3f) << "a body that did not move implies no motion";
+  EXPECT_NEAR(crate.transform().position().z, 4.05f, 1e-3f) << "so it pushes nothing";
+
+  auto& pickup = Spawn(scene, "pickup", {-4, 2, 7});
+  auto& dropped = Body(pickup, true);
+  Sphere(pickup, 0.5f, true);
+  Steps(tw, 3);
+  dropped.SetUseGravity(true);
+  dropped.SetKinematic(false);
+  pickup.GetComponent<SphereCollider>()->isTrigger = false;
+  Steps(tw, 1);
+  EXPECT_NEAR(pickup.transform().position().x, -4.f, 1e-4f);
+  EXPECT_NEAR(pickup.transform().position().z, 7.f, 1e-4f);
+  EXPECT_LT(pickup.transform().position().y, 2.f) << "let loose, it falls from where it stood";
+  EXPECT_GT(pickup.transform().position().y, 1.99f);
+}
+
 TEST(Bodies, KinematicBodyPushesADynamicOne) {
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
