@@ -58,8 +58,10 @@ SDL_AUDIODRIVER=dummy "$program" --screen 540x960 --save "$tmp/save.db" --events
   --label-boxes "$tmp/labels.txt" >"$tmp/game.log" 2>&1 &
 game_pid=$!
 
+# A minute at most: on a machine busy with other builds (CI's sanitizer and clang stages) the window once took
+# longer than twenty seconds to appear.
 wid=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   wid=$(xdotool search --name '^Fistline$' 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   kill -0 "$game_pid" 2>/dev/null || fail "the program ended before opening its window"
