@@ -277,9 +277,9 @@ void BulletBodies::Build(BodyEntry& b) {
     b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, b.compound.get()));
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kTagBody);
-    // Made late (see above): it stands where its transform is, so that a kinematic body's first step in
-    // the world implies no motion from the origin.
-    if (b.built) b.body->setWorldTransform(ObjectPose(t));
+    // A new body stands where its transform is before it is set up: a kinematic body's velocity in its
+    // first step comes from where it stood, and from the origin it would be a jump across the world.
+    b.body->setWorldTransform(ObjectPose(t));
   }
   btRigidBody& body = *b.body;
   const bool kinematic = s.isKinematic;

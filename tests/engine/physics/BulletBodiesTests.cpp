@@ -176,6 +176,23 @@ TEST(Bodies, ATriggerOnlyKinematicBodyStartsWhereItStandsOnceItHasSomethingToSim
   EXPECT_GT(pickup.transform().position().y, 1.99f);
 }
 
+// A kinematic body's velocity in a step is the move it made since the last one; a new one made no move yet.
+TEST(Bodies, ANewKinematicBodyBesideADynamicOnePushesNothingInItsFirstStep) {
+  TestWorld tw;
+  Scene& scene = tw.EmptyScene();
+  auto& crate = Spawn(scene, "crate", {30, 0, 20});
+  Body(crate, false, false);
+  Box(crate);
+  Steps(tw, 2);
+  auto& gate = Spawn(scene, "gate", {30, 0, 18.98f});  // overlapping the crate by a hair
+  auto& rb = Body(gate, true);
+  Box(gate, {1, 1, 1});
+  Steps(tw, 1);
+  EXPECT_LT(glm::length(rb.velocity()), 1e-3f);
+  EXPECT_LT(glm::length(crate.GetComponent<Rigidbody>()->velocity()), 2.f)
+      << "a jump from the origin would have thrown it at hundreds of metres a second";
+}
+
 TEST(Bodies, KinematicBodyPushesADynamicOne) {
   TestWorld tw;
   Scene& scene = tw.EmptyScene();
