@@ -8,7 +8,8 @@
 //   Writes go through a WAL journal with synchronous=NORMAL: a committed value survives the app being killed,
 //   and the file is never corrupted by a power cut (at worst the last moments of progress are lost). The log is
 //   copied back into the file every hundred writes on a thread of the store's own (WalCheckpointer), never in
-//   the middle of a write, and in full when the store closes. Writes that come faster than that thread can
+//   the middle of a write, and in full when the store closes. That thread also starts the copied log over, so
+//   the flush that starting over takes lands on it, not in one of the game's writes. Writes that come faster than that thread can
 //   copy (it can never finish while new pages keep arriving) would let the log grow without end, each commit
 //   dearer than the last: once it holds a thousand pages the store copies it back itself, between two writes.
 // - A Get of an absent key, or of a key stored as another kind, returns the caller's default and changes
