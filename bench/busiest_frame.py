@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+from frame_instructions import read_log
+
 
 def one_run(game, folder, args, index):
     log = os.path.join(folder, f"frames-{index}.txt")
@@ -30,15 +32,7 @@ def one_run(game, folder, args, index):
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         sys.exit(f"busiest_frame.py: {game} exited with {done.returncode}: {done.stderr.strip()[-400:]}")
-    frames = {}
-    with open(log) as f:
-        header = f.readline().split()
-        col = {name: i for i, name in enumerate(header)}
-        for line in f:
-            p = line.split()
-            if p[col["kind"]] == "play":
-                frames[int(p[col["run_frame"]])] = (float(p[col["cpu_us"]]), float(p[col["wall_us"]]), p[col["level"]],
-                                                    p[col["level_frame"]], p[col["physics_steps"]])
+    frames = {k: row for k, row in read_log(log).items() if row["kind"] == "play"}
     for leftover in os.listdir(folder):
         os.remove(os.path.join(folder, leftover))
     return frames
@@ -50,16 +44,21 @@ def report(name, runs, top):
         common &= set(r)
     if len(common) != len(runs[0]):
         print(f"{name}: the runs did not play the same frames ({len(common)} of {len(runs[0])} in common)")
-    least = sorted(((min(r[k][0] for r in runs), k) for k in common), reverse=True)
+    if not common:
+        print(f"{name}: no frames of play")
+        return
+    cpu = lambda r, k: float(r[k]["cpu_us"]) / 1000
+    least = sorted(((min(cpu(r, k) for r in runs), k) for k in common), reverse=True)
     print(f"{name}: {len(runs)} runs, {len(common)} frames of play")
-    print(f"  busiest frame by its least time over the runs: {least[0][0] / 1000:.3f} ms")
-    for cpu, k in least[:top]:
-        times = sorted(r[k][0] / 1000 for r in runs)
-        walls = sorted(r[k][1] / 1000 for r in runs)
-        _, _, level, level_frame, steps = runs[0][k]
-        print(f"    {cpu / 1000:.3f} ms  frame {k} of the run, level {level} frame {level_frame}, {steps} physics "
-              f"steps; runs {', '.join(f'{t:.3f}' for t in times)}; wall least {walls[0]:.3f} ms")
-    own = [max(v[0] for v in r.values()) / 1000 for r in runs]
+    print(f"  busiest frame by its least time over the runs: {least[0][0]:.3f} ms")
+    for ms, k in least[:top]:
+        row = runs[0][k]
+        times = sorted(cpu(r, k) for r in runs)
+        wall = min(float(r[k]["wall_us"]) for r in runs) / 1000
+        print(f"    {ms:.3f} ms  frame {k} of the run, level {row['level']} frame {row['level_frame']}, "
+              f"{row['physics_steps']} physics steps; runs {', '.join(f'{t:.3f}' for t in times)}; "
+              f"wall least {wall:.3f} ms")
+    own = [max(cpu(r, k) for k in r) for r in runs]
     print(f"  each run's own busiest frame: {', '.join(f'{t:.3f}' for t in own)} ms")
 
 
