@@ -142,16 +142,6 @@ void BulletBodies::TakeOutOfWorld(BodyEntry& b) {
   }
 }
 
-// The list follows each body in and out of the world (Build, TakeOutOfWorld); a walk of every body's record
-// only builds it the first time, since at thousands of bodies that walk is a miss per body.
-void BulletBodies::RefreshDynamics() {
-  if (!reg_.dynamicsDirty) return;
-  reg_.dynamics.clear();
-  for (auto& b : reg_.bodies)
-    if (!b->dead && b->inWorld && !b->builtKinematic) reg_.dynamics.push_back(b.get());
-  reg_.dynamicsDirty = false;
-}
-
 std::unique_ptr<btCollisionShape> BulletBodies::BuildShape(const ColliderShape& s) {
   switch (s.kind) {
     case ColliderShape::Kind::Box:
@@ -248,6 +238,13 @@ btTransform BulletBodies::PartLocal(const BodyEntry& b, const ColliderEntry& e) 
   return Pose(inverse * (worldCenter - bt.position()), glm::normalize(inverse * rotation));
 }
 
+void BulletBodies::NoteBuilt(BodyEntry& b, bool kinematic, float mass) {
+  reg_.PoseVersion(b) = b.transform->version();
+  b.builtKinematic = kinematic;
+  b.builtMass = mass;
+  b.built = true;
+}
+
 void BulletBodies::Build(BodyEntry& b) {
   TakeOutOfWorld(b);
   BodyState& s = *b.state;
@@ -256,11 +253,8 @@ void BulletBodies::Build(BodyEntry& b) {
     // A kinematic body without solid shapes has nothing to simulate, and most never get any: every track
     // object's triggers ride on one, and a dense track holds thousands. Its Bullet side is made the first
     // time it has something to simulate, as it would have been set up then.
-    reg_.PoseVersion(b) = t.version();
     b.partsDirty = false;
-    b.builtKinematic = true;
-    b.builtMass = s.mass;
-    b.built = true;
+    NoteBuilt(b, true, s.mass);
     return;
   }
   if (b.partsDirty || !b.compound) {
@@ -313,10 +307,7 @@ void BulletBodies::Build(BodyEntry& b) {
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   body.setCenterOfMassTransform(ObjectPose(t));
   body.updateInertiaTensor();
-  reg_.PoseVersion(b) = t.version();
-  b.builtKinematic = kinematic;
-  b.builtMass = mass;
-  b.built = true;
+  NoteBuilt(b, kinematic, mass);
   // A kinematic body without solid shapes has nothing to simulate; its triggers stand on their own.
   if (kinematic && !b.parts.empty()) {
     world_.addRigidBody(&body, kFixedGroup, kFixedMask);
@@ -331,7 +322,6 @@ void BulletBodies::Build(BodyEntry& b) {
 // Right before the step: a force added before a call that runs no substep would be lost.
 void BulletBodies::ApplyForces(const Vector3& gravity) {
   const btVector3 g = ToBt(gravity);
-  RefreshDynamics();
   for (BodyEntry* b : reg_.dynamics) {
     BodyState& s = *b->state;
     btRigidBody& body = *b->body;
@@ -349,7 +339,6 @@ void BulletBodies::WriteBack() {
   // Parents before children, so a child body's world pose is not dragged by its parent's write.
   writeOrder_.clear();
   bool nested = false;
-  RefreshDynamics();
   for (BodyEntry* b : reg_.dynamics) {
     const int depth = Depth(*b->transform);
     nested |= depth > 0;

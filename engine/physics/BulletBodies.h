@@ -88,7 +88,8 @@ class BulletBodies {
   btBroadphaseInterface& broadphase() { return broadphase_; }
 
  private:
-  void RefreshDynamics();
+  // What the body was last built as, and the transform version it was built at.
+  void NoteBuilt(BodyEntry& b, bool kinematic, float mass);
   btCollisionWorld& WorldOf(const ColliderEntry& e);
   static void MakeOwnObject(ColliderEntry& e);
 

@@ -98,7 +98,6 @@ void TransformSync::SyncCollider(ColliderSlot& slot, uint64_t version, uintptr_t
   slot.scale = scale;
   slot.fields = c.fields();
   slot.comparable = e.shape == e.shape && scale == scale;
-  slot.isTrigger = c.isTrigger;
   slot.valid = true;
 }
 

@@ -127,7 +127,6 @@ struct ColliderSlot {
   // time).
   ColliderFields fields{};
   bool comparable = false;
-  bool isTrigger = false;
   bool valid = false;  // cleared whenever the collider's representation changes
   bool dead = false;   // its entry's flag, kept here so that the sync's walk never reads the entry for it
 };
@@ -154,8 +153,7 @@ struct Registry {
   std::vector<BodySlot> bodySlots;          // parallel to `bodies`
   // The colliders attached as triggers, in registration order: the trigger search walks these.
   std::vector<ColliderEntry*> triggers;
-  std::vector<BodyEntry*> dynamics;  // dynamic bodies in the simulation, registration order
-  bool dynamicsDirty = true;
+  std::vector<BodyEntry*> dynamics;  // dynamic bodies in the simulation, registration order: Build and TakeOutOfWorld keep it
   std::unordered_map<const Transform*, BodyEntry*> bodyByTransform;  // lookups only
   size_t liveColliders = 0;
   uint64_t nextId = 1;
