@@ -65,12 +65,10 @@ class Transform final : public Component {
   // or any ancestor changes its local values or its parent, and at no other time. Cached, so a read costs a
   // load unless a change above made it out of date.
   uint64_t version() const { return stale_ & kStaleVersion ? RefreshVersion() : worldVersion_; }
-  // Bumped whenever this transform's own local values or parent change; an ancestor's change leaves it alone.
-  // A cache of something computed from the local values (a UI layout) compares it. On a transform at the
-  // root it equals version().
-  uint64_t localVersion() const { return ownVersion_; }
-  // Bumped only when this transform's own local values or its parent change: while it and every
-  // transform between it and an ancestor keep theirs, its pose relative to that ancestor is unchanged.
+  // Bumped only when this transform's own local values or its parent change; an ancestor's change leaves it
+  // alone. While it and every transform between it and an ancestor keep theirs, its pose relative to that
+  // ancestor is unchanged, and a cache of something computed from the local values (a UI layout) compares
+  // it. On a transform at the root it equals version().
   uint64_t ownVersion() const { return ownVersion_; }
   // Moves on whenever this subtree's structure changes: a transform in it (this one included) gains, loses
   // or reorders a child, gains or loses a component, or is activated or deactivated. A cache gathered from

@@ -162,7 +162,7 @@ void TransformSync::Sync() {
     const Transform& t = *slot.transform;
     // Most colliders sit on objects at the root, whose version, ancestry and scale are their own: no walk.
     const bool root = !t.parent();
-    const uint64_t version = root ? t.localVersion() : t.version();
+    const uint64_t version = root ? t.ownVersion() : t.version();
     const bool moved = version != slot.version;
     // An unmoved transform keeps its ancestry and scale (the very bits: no need to compare them); a moved
     // one is checked for both.

@@ -149,7 +149,7 @@ void RectTransform::RefreshLinks() const {
   linksVersion_ = version;
 }
 
-bool RectTransform::movedSinceApplied() const { return transform().localVersion() != appliedVersion_; }
+bool RectTransform::movedSinceApplied() const { return transform().ownVersion() != appliedVersion_; }
 
 bool RectTransform::needsLayout() const {
   if (layoutDeferred_ || movedSinceApplied()) return true;
@@ -212,7 +212,7 @@ void RectTransform::ApplySelf() {
   if (current.x != pos.x || current.y != pos.y) transform().SetLocalPosition(Vector3(pos.x, pos.y, current.z));
   writtenPosition_ = pos;
   writtenParent_ = transform().parent();
-  appliedVersion_ = transform().localVersion();
+  appliedVersion_ = transform().ownVersion();
 }
 
 void RectTransform::ApplyLayout() {

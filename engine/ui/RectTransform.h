@@ -143,7 +143,7 @@ class RectTransform final : public Component {
   mutable bool tracking_ = false;
   mutable Vector2 writtenPosition_{0, 0};  // the local x, y it wrote last
   mutable const Transform* writtenParent_ = nullptr;  // the parent it was laid out in then
-  uint64_t appliedVersion_ = 0;  // the Transform's localVersion() after the last ApplySelf
+  uint64_t appliedVersion_ = 0;  // the Transform's ownVersion() after the last ApplySelf
   // Which parent, and which parent rectangle, the last ApplySelf placed this object in. The parent is known
   // by a serial number rather than its address, which a new object may reuse once the old one is freed.
   static inline uint64_t serialCounter_ = 0;
