@@ -123,7 +123,7 @@ void BulletBodies::PlaceRayObjects() {
     }
     triggersPending_ = false;
   }
-  for (ColliderEntry* e : reg_.triggers) e->object->setWorldTransform(e->pose);
+  for (ColliderEntry* e : reg_.triggers) e->object->setWorldTransform(PlacedPose(*e));
   triggerWorld_.updateAabbs();
 }
 

@@ -79,8 +79,6 @@ void PhysicsWorld::SyncTransforms() {
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, bool hitTriggers) {
   if (!(maxDistance > 0.f)) return false;
   SyncTransforms();  // a ray right after code moved something must see it there
-  if (hitTriggers)
-    for (ColliderEntry* e : impl_->registry.triggers) detail::PlacedPose(*e);  // the ray world reads their poses
   return detail::CastRay(impl_->bodies, ray, std::min(maxDistance, Physics::kMaxRayDistance), layerMask, hitTriggers,
                          hit);
 }

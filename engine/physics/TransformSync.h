@@ -8,17 +8,6 @@
 
 namespace engine::detail {
 
-// A trigger's or static collider's pose, made now if the sync left it due. Every reader of a trigger's
-// `pose` goes through this (or PlacedCentre): the trigger search, and a ray that hits triggers.
-inline const btTransform& PlacedPose(ColliderEntry& e) {
-  if (e.poseDue) {
-    e.pose = Pose(e.dueCentre, e.dueRotation);
-    e.poseDue = false;
-  }
-  return e.pose;
-}
-inline Vector3 PlacedCentre(const ColliderEntry& e) { return e.poseDue ? e.dueCentre : FromBt(e.pose.getOrigin()); }
-
 class TransformSync {
  public:
   TransformSync(Registry& registry, BulletBodies& bodies) : reg_(registry), bodies_(bodies) {}

@@ -1,7 +1,5 @@
 #include "engine/physics/TriggerSearch.h"
 
-#include "engine/physics/TransformSync.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -36,7 +36,7 @@ struct BodyEntry;
 struct alignas(64) ColliderEntry {
   Role role = Role::None;
   // A trigger the sync moved keeps its centre and rotation here, and `pose` is made from them only when
-  // read (PlacedPose in TransformSync.h): most triggers of a step are never looked at that closely.
+  // read (PlacedPose below): most triggers of a step are never looked at that closely.
   bool poseDue = false;
   // Who hears its pairs (TriggerListeners), and what that answer was worked out from.
   uint8_t hears = 0;
@@ -191,6 +191,17 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 inline btTransform Pose(const Vector3& position, const Quaternion& rotation) {
   return btTransform(ToBt(rotation), ToBt(position));
 }
+
+// A trigger's or static collider's pose, made now if the sync left it due. Every reader of a trigger's
+// `pose` goes through this (or PlacedCentre): the trigger search, and the ray world's objects.
+inline const btTransform& PlacedPose(ColliderEntry& e) {
+  if (e.poseDue) {
+    e.pose = Pose(e.dueCentre, e.dueRotation);
+    e.poseDue = false;
+  }
+  return e.pose;
+}
+inline Vector3 PlacedCentre(const ColliderEntry& e) { return e.poseDue ? e.dueCentre : FromBt(e.pose.getOrigin()); }
 
 // World position and rotation; a root's are its local ones, which spares building its whole matrix (with
 // scale) that the physics never needs.
